@@ -1,0 +1,36 @@
+// Bitmaps on DirectDraw surfaces: loading a checked .bmp file, copying a bitmap onto a
+// surface, the source colour key of a surface from a COLORREF, saving a surface, and the
+// palette colours read from a bitmap resource or file.
+#pragma once
+#include <windows.h>
+#include <ddraw.h>
+#include <string>
+
+// The bytes of a file, or false when it cannot be read whole (at most maxBytes).
+bool ReadFileBytes(const char* path, std::string& bytes, size_t maxBytes = 256u << 20);
+
+// A DIB section of a .bmp file whose headers agree with its size; nullptr for a missing,
+// truncated or malformed file (the platform's loader would read past its end).
+HBITMAP LoadCheckedBitmap(const char* path);
+
+// Stretches the (x, y, dx, dy) part of the bitmap over the whole surface (dx or dy 0: the
+// bitmap's width or height). Returns the result of the surface's GetDC.
+HRESULT DDCopyBitmap(IDirectDrawSurface7* surface, HBITMAP bitmap, int x, int y, int dx, int dy);
+
+// The surface's pixel value for a colour, found by drawing it at (0, 0) through GDI and
+// reading it back; CLR_INVALID (0xFFFFFFFF) passes through.
+DWORD DDMatchColor(IDirectDrawSurface7* surface, COLORREF colour);
+
+// Sets the source colour key of the surface to the colour's pixel value.
+HRESULT DDSetSourceColorKey(IDirectDrawSurface7* surface, COLORREF colour);
+
+// Writes the surface as a 24-bit .bmp file.
+HRESULT SaveSurfaceBitmap(IDirectDrawSurface7* surface, const char* path);
+
+// The 256 colours that DDLoadPalette reads from a bitmap resource of the host program or
+// a .bmp file, over the 3-3-2 ramp; an empty name gives the ramp. False when the name
+// is neither a readable bitmap resource nor a readable bitmap file.
+bool LoadPaletteEntries(const char* name, PALETTEENTRY (&entries)[256]);
+
+// The 3-3-2 ramp: red from bits 5-7, green from bits 2-4, blue from bits 0-1.
+void RampEntries(PALETTEENTRY (&entries)[256]);

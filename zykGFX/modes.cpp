@@ -1,0 +1,63 @@
+#include "modes.h"
+#include "create.h"
+#include <string>
+
+using zyk::com::Ptr;
+
+CModes::CModes()
+{
+    comInitialised_ = SUCCEEDED(InitialiseCOM());
+}
+
+CModes::~CModes()
+{
+    items_.Clear();
+    if (comInitialised_) CoUninitialize();
+}
+
+HRESULT CModes::put_DD(long dd)
+{
+    return gfx::GuardOf<CModes>([&] {
+        dd_ = gfx::Hold<IDirectDraw7>(dd);
+        gfx::GuardOf<CModes>([&] { EnumerateModes(); });
+        items_.ForEach([&](const std::wstring&, IMode* mode) { mode->put_DD(dd); });
+    });
+}
+
+HRESULT CModes::put_Window(long window)
+{
+    window_ = window;
+    gfx::GuardOf<CModes>([&] { EnumerateModes(); });
+    return S_OK;
+}
+
+// A new list each time: the modes of an earlier enumeration are released.
+void CModes::EnumerateModes()
+{
+    if (!dd_) throw failure(E_POINTER, "DirectDraw Not Initialised.");
+    items_.Clear();
+    next_ = 0;
+    HRESULT hr = dd_->EnumDisplayModes(DDEDM_REFRESHRATES | DDEDM_STANDARDVGAMODES, nullptr, this, &EnumModesCallback);
+    if (FAILED(hr)) throw failure(hr, "EnumDisplayModes Function Failed.");
+}
+
+HRESULT WINAPI CModes::EnumModesCallback(DDSURFACEDESC2* desc, void* context)
+{
+    auto* self = static_cast<CModes*>(context);
+    Ptr<IMode> mode = Ptr<IMode>::Adopt(reinterpret_cast<IMode*>(CreateComObject(CLSID_Mode, IID_IMode)));
+    if (!mode || !desc) return DDENUMRET_OK;
+    mode->put_Width(static_cast<long>(desc->dwWidth));
+    mode->put_Height(static_cast<long>(desc->dwHeight));
+    mode->put_Depth(static_cast<long>(desc->ddpfPixelFormat.dwRGBBitCount));
+    mode->put_RefreshRate(static_cast<long>(desc->dwRefreshRate));
+    mode->put_DD(zyk::com::ToHandle(self->dd_.Get()));
+    mode->put_Window(self->window_);
+    try {
+        const std::wstring key = L"Mode" + std::to_wstring(self->next_);
+        self->items_.Put(key.c_str(), mode.Get());
+    } catch (...) {
+        return DDENUMRET_CANCEL;
+    }
+    ++self->next_;
+    return DDENUMRET_OK;
+}
