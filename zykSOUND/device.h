@@ -1,0 +1,36 @@
+#pragma once
+#include "sound.h"
+#include "com/object.h"
+
+// One DirectSound driver: its DirectSound object, its figures and its sounds.
+class CSoundDevice : public zyk::com::CoClass<CSoundDevice, IDevice, &IID_IDevice, &CLSID_Device> {
+public:
+    CSoundDevice();
+    ~CSoundDevice() override;
+
+    HRESULT STDMETHODCALLTYPE get_Name(BSTR* out) override { return name_.CopyTo(out); }
+    HRESULT STDMETHODCALLTYPE put_Name(BSTR name) override { return name_.Assign(name); }
+    HRESULT STDMETHODCALLTYPE Initialise() override;
+    HRESULT STDMETHODCALLTYPE Free() override;
+    HRESULT STDMETHODCALLTYPE get_Buffers(IDispatch** out) override;
+    HRESULT STDMETHODCALLTYPE get_FreeMemory(long* out) override;
+    HRESULT STDMETHODCALLTYPE get_TotalMemory(long* out) override;
+    HRESULT STDMETHODCALLTYPE get_FreeContiguousMemory(long* out) override;
+    HRESULT STDMETHODCALLTYPE get_Certified(VARIANT_BOOL* out) override;
+    HRESULT STDMETHODCALLTYPE get_Emulation(VARIANT_BOOL* out) override;
+    HRESULT STDMETHODCALLTYPE get_SpeakerType(Speaker_Types* out) override;
+    HRESULT STDMETHODCALLTYPE put_GUID(long guid) override;
+
+private:
+    void CreateBuffers();
+    bool ReadCaps();
+    template <class T, class Field>
+    HRESULT CapsFigure(T* out, HRESULT failed, const char* text, Field field);
+
+    bool comInitialised_ = false;
+    zyk::com::Bstr name_;
+    zyk::com::Ptr<IBuffers> buffers_;
+    zyk::com::Ptr<IDirectSound> ds_;
+    GUID guid_{};
+    DSCAPS caps_{};
+};
