@@ -1,5 +1,7 @@
-// ToAnsi and AnsiToBstr: text between BSTRs and the ANSI code page.
+// ToAnsi, ToAnsiExact, FromAnsi and AnsiToBstr: text between BSTRs and the ANSI code page.
 #include "text.h"
+
+#include <utility>
 
 namespace zyk::com {
 
@@ -11,6 +13,36 @@ std::string ToAnsi(const wchar_t* text)
     if (n <= 1) return out;
     out.resize(static_cast<size_t>(n));
     if (!WideCharToMultiByte(CP_ACP, 0, text, -1, out.data(), n, nullptr, nullptr)) return {};
+    out.resize(static_cast<size_t>(n) - 1);
+    return out;
+}
+
+bool ToAnsiExact(const wchar_t* text, std::string& out)
+{
+    out.clear();
+    if (!text || !*text) return true;
+    BOOL usedDefault = FALSE;
+    const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text, -1, nullptr, 0, nullptr, &usedDefault);
+    if (n <= 1 || usedDefault) return false;
+    std::string ansi(static_cast<size_t>(n), '\0');
+    if (!WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text, -1, ansi.data(), n, nullptr, &usedDefault) ||
+        usedDefault)
+        return false;
+    ansi.resize(static_cast<size_t>(n) - 1);
+    // Read back: the text is exact only when the code page gives the same characters again.
+    if (FromAnsi(ansi.c_str()) != text) return false;
+    out = std::move(ansi);
+    return true;
+}
+
+std::wstring FromAnsi(const char* text)
+{
+    std::wstring out;
+    if (!text || !*text) return out;
+    const int n = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+    if (n <= 1) return out;
+    out.resize(static_cast<size_t>(n));
+    if (!MultiByteToWideChar(CP_ACP, 0, text, -1, out.data(), n)) return {};
     out.resize(static_cast<size_t>(n) - 1);
     return out;
 }

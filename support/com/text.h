@@ -16,6 +16,15 @@ inline constexpr size_t kAnsiPathMax = MAX_PATH - 1;
 // page's default character. Throws std::bad_alloc when there is no memory for the text.
 std::string ToAnsi(const wchar_t* text);
 
+// Wide text in the ANSI code page only where every character has its own code there: false
+// (and out empty) when a character would become another one (a best-fit or default
+// character), so that a name never reaches the platform as a different name. NULL gives the
+// empty text. Throws std::bad_alloc as ToAnsi does.
+bool ToAnsiExact(const wchar_t* text, std::string& out);
+
+// ANSI text (NULL gives the empty text) as wide text, for the wide-character file functions.
+std::wstring FromAnsi(const char* text);
+
 // ANSI text as a new BSTR; NULL gives the empty string. NULL only when there is no memory.
 BSTR AnsiToBstr(const char* text);
 

@@ -2,6 +2,7 @@
 #include "file.h"
 
 #include "formats/bmp.h"
+#include "com/text.h"
 
 #include <cstdio>
 #include <io.h>
@@ -9,9 +10,10 @@
 
 namespace zyk::image {
 
-bool ReadWholeFile(const char* path, std::vector<uint8_t>& bytes, size_t maxBytes)
+bool ReadWholeFile(const wchar_t* path, std::vector<uint8_t>& bytes, size_t maxBytes)
 {
-    FILE* f = fopen(path, "rb");
+    if (!path || !*path) return false;
+    FILE* f = _wfopen(path, L"rb");
     if (!f) return false;
     struct Closer {
         FILE* f;
@@ -24,28 +26,34 @@ bool ReadWholeFile(const char* path, std::vector<uint8_t>& bytes, size_t maxByte
     return bytes.empty() || fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
 }
 
+bool ReadWholeFile(const char* path, std::vector<uint8_t>& bytes, size_t maxBytes)
+{
+    return ReadWholeFile(zyk::com::FromAnsi(path).c_str(), bytes, maxBytes);
+}
+
 namespace {
 
 // The folder part of path ("." when it has none), for a new file in the same folder.
-std::string FolderOf(const char* path)
+std::wstring FolderOf(const wchar_t* path)
 {
-    const std::string p(path);
-    const size_t slash = p.find_last_of("\\/");
-    if (slash == std::string::npos) return ".";
+    const std::wstring p(path);
+    const size_t slash = p.find_last_of(L"\\/");
+    if (slash == std::wstring::npos) return L".";
     return slash == 0 ? p.substr(0, 1) : p.substr(0, slash);
 }
 
 } // namespace
 
-bool WriteWholeFile(const char* path, const char* mode, const std::function<bool(FILE*)>& write)
+bool WriteWholeFile(const wchar_t* path, const char* mode, const std::function<bool(FILE*)>& write)
 {
     if (!path || !*path) return false;
-    char temp[MAX_PATH];
+    wchar_t temp[MAX_PATH];
     // Made in the file's own folder, so that putting it in place is a rename on one volume.
-    if (!GetTempFileNameA(FolderOf(path).c_str(), "zyk", 0, temp)) return false;
-    FILE* f = fopen(temp, mode);
+    if (!GetTempFileNameW(FolderOf(path).c_str(), L"zyk", 0, temp)) return false;
+    const std::wstring wideMode = zyk::com::FromAnsi(mode);
+    FILE* f = _wfopen(temp, wideMode.c_str());
     if (!f) {
-        DeleteFileA(temp);
+        DeleteFileW(temp);
         return false;
     }
     bool whole = false;
@@ -53,19 +61,24 @@ bool WriteWholeFile(const char* path, const char* mode, const std::function<bool
         whole = write(f);
     } catch (...) {
         fclose(f);
-        DeleteFileA(temp);
+        DeleteFileW(temp);
         throw;
     }
     // Flushed first: the platform's fclose does not always report a write that fails.
     whole = fflush(f) == 0 && !ferror(f) && whole;
     if (whole) whole = FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(f)))) != 0;
     whole = fclose(f) == 0 && whole;
-    if (whole) whole = MoveFileExA(temp, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-    if (!whole) DeleteFileA(temp);
+    if (whole) whole = MoveFileExW(temp, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    if (!whole) DeleteFileW(temp);
     return whole;
 }
 
-HBITMAP LoadCheckedBitmap(const char* path, size_t maxBytes)
+bool WriteWholeFile(const char* path, const char* mode, const std::function<bool(FILE*)>& write)
+{
+    return WriteWholeFile(zyk::com::FromAnsi(path).c_str(), mode, write);
+}
+
+HBITMAP LoadCheckedBitmap(const wchar_t* path, size_t maxBytes)
 {
     if (!path || !*path) return nullptr;
     {
@@ -75,7 +88,12 @@ HBITMAP LoadCheckedBitmap(const char* path, size_t maxBytes)
         formats::BmpInfo info;
         if (formats::CheckBmp(bytes.data(), bytes.size(), info) != formats::BmpResult::Ok) return nullptr;
     }
-    return static_cast<HBITMAP>(LoadImageA(nullptr, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+    return static_cast<HBITMAP>(LoadImageW(nullptr, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+}
+
+HBITMAP LoadCheckedBitmap(const char* path, size_t maxBytes)
+{
+    return LoadCheckedBitmap(zyk::com::FromAnsi(path).c_str(), maxBytes);
 }
 
 } // namespace zyk::image

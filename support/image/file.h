@@ -11,8 +11,12 @@
 
 namespace zyk::image {
 
+// Each takes the file's name as the client gave it (wide, handed to the platform's
+// wide-character file functions as it stands) or as ANSI text, which is widened exactly.
+
 // The bytes of a file: false when it cannot be opened or read in full, or is longer than
 // maxBytes. Bytes that cannot be held throw std::bad_alloc (the file is closed).
+bool ReadWholeFile(const wchar_t* path, std::vector<uint8_t>& bytes, size_t maxBytes = SIZE_MAX);
 bool ReadWholeFile(const char* path, std::vector<uint8_t>& bytes, size_t maxBytes = SIZE_MAX);
 
 // Writes path whole or not at all: write fills a new file beside it (opened with mode, "w"
@@ -20,11 +24,13 @@ bool ReadWholeFile(const char* path, std::vector<uint8_t>& bytes, size_t maxByte
 // to the disk and closed does it take path's place. Anything short of that (a file that
 // cannot be made, a write that fails, a full disk) leaves path as it was, byte for byte,
 // and no new file behind: false. An exception from write is let through the same way.
+bool WriteWholeFile(const wchar_t* path, const char* mode, const std::function<bool(FILE*)>& write);
 bool WriteWholeFile(const char* path, const char* mode, const std::function<bool(FILE*)>& write);
 
 // A DIB section of a .bmp file whose headers agree with its size; nullptr for a null or
 // empty path, a missing, unreadable, malformed or truncated file (the platform's loader
 // would read past its end) or one longer than maxBytes. Throws as ReadWholeFile does.
+HBITMAP LoadCheckedBitmap(const wchar_t* path, size_t maxBytes = SIZE_MAX);
 HBITMAP LoadCheckedBitmap(const char* path, size_t maxBytes = SIZE_MAX);
 
 } // namespace zyk::image
