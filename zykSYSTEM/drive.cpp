@@ -6,7 +6,9 @@ HRESULT CDrive::put_Letter(BSTR letter)
     return Member([&] {
         zyk::com::Bstr kept(letter ? letter : L"");
         if (!kept.Get()) throw failure(E_OUTOFMEMORY, static_cast<UINT>(IDS_OUT_OF_MEMORY));
-        std::string root = zyk::com::ToAnsi((std::wstring(kept.Text()) + L":\\").c_str());
+        // The root reaches the platform exactly as given: a letter outside the code page names
+        // no drive, rather than the one its nearest ANSI letter names.
+        std::wstring root = std::wstring(kept.Text()) + L":\\";
         letter_ = std::move(kept);
         root_ = std::move(root);
     });
@@ -16,7 +18,7 @@ HRESULT CDrive::get_Type(dt_Types* out)
 {
     return Member([&] {
         if (!out) return E_POINTER;
-        *out = static_cast<dt_Types>(GetDriveTypeA(root_.c_str()));
+        *out = static_cast<dt_Types>(GetDriveTypeW(root_.c_str()));
         return S_OK;
     });
 }
@@ -25,7 +27,7 @@ HRESULT CDrive::Space(long* out, bool free, const char* failed)
 {
     return Member([&] {
         *zyk::com::CheckedOut(out) = 0;
-        if (!GetDiskFreeSpaceA(root_.c_str(), &sectorsPerCluster_, &bytesPerSector_, &freeClusters_, &totalClusters_))
+        if (!GetDiskFreeSpaceW(root_.c_str(), &sectorsPerCluster_, &bytesPerSector_, &freeClusters_, &totalClusters_))
             throw failure(E_FAIL, failed);
         // Sizes of 2 GB and more do not fit the 32-bit signed result: they read as the
         // largest value it holds rather than a wrapped, smaller one.

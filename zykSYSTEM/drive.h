@@ -17,6 +17,6 @@ private:
     HRESULT Space(long* out, bool free, const char* failed);
 
     zyk::com::Bstr letter_;
-    std::string root_; // the letter followed by ":\", empty until Letter is set
+    std::wstring root_; // the letter followed by ":\", as given, empty until Letter is set
     DWORD sectorsPerCluster_ = 0, bytesPerSector_ = 0, freeClusters_ = 0, totalClusters_ = 0;
 };

@@ -165,5 +165,13 @@ TEST(Drive, ADriveThatIsNotThereFailsWithItsText)
     SysFreeString(back);
     SysFreeString(longText);
     EXPECT_EQ(drive->get_FreeSpace(&v), E_FAIL);
+
+    // A letter outside the ANSI code page (a full-width C) names no drive, not drive C.
+    BSTR wide = SysAllocString(L"\xFF23");
+    EXPECT_EQ(drive->put_Letter(wide), S_OK);
+    SysFreeString(wide);
+    EXPECT_EQ(drive->get_Type(&type), S_OK);
+    EXPECT_EQ(type, static_cast<dt_Types>(DRIVE_NO_ROOT_DIR));
+    EXPECT_EQ(drive->get_TotalSpace(&v), E_FAIL);
     drive->Release();
 }
