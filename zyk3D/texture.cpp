@@ -78,7 +78,26 @@ void CTexture::DropRecord()
 
 void CTexture::RequireHeld() const
 {
-    if (!Held()) throw failure(E_POINTER, "Device Not Initialised.");
+    if (!Held() && !holderDevice_) throw failure(E_POINTER, "Device Not Initialised.");
+}
+
+HRESULT CTexture::QueryExtra(REFIID iid, void** out)
+{
+    if (iid != IID_IHeldTexture) return CoClass::QueryExtra(iid, out);
+    *out = static_cast<IHeldTexture*>(this);
+    return S_OK;
+}
+
+// A holder that is still held with the same device as the one handed before changes
+// nothing: each holder hands its device before every draw.
+HRESULT CTexture::HeldBy(const zyk::com::Tie& holder, long device)
+{
+    return Member([&] {
+        IDirect3DDevice7* next = zyk::com::FromHandle<IDirect3DDevice7>(device);
+        if (holderDevice_ && holderDevice_.Get() == next) return;
+        holderTie_ = holder;
+        holderDevice_.Take(device);
+    });
 }
 
 // The picture is the surface of the texture's own record: a texture without a record
@@ -94,9 +113,10 @@ zyk::com::Ptr<IDirectDrawSurface7> CTexture::Picture()
         TextureStoreLock locked;
         lost = !record_->surface;
     }
-    if (lost && hasName_ && device_ && SUCCEEDED(D3DXInitialize())) {
+    IDirect3DDevice7* device = Device();
+    if (lost && hasName_ && device && SUCCEEDED(D3DXInitialize())) {
         IDirectDrawSurface7* made = nullptr;
-        if (SUCCEEDED(CreateFromFile(device_.Get(), name_, &made))) {
+        if (SUCCEEDED(CreateFromFile(device, name_, &made))) {
             ZYK_TRACE("Texture Made Again --> '%s'\n", name_.c_str());
             PutRecordSurface(record_, made);
             surface = Surface();
@@ -147,7 +167,8 @@ HRESULT CTexture::LoadBitmap(BSTR filename)
             }
             ZYK_TRACE("Creating Texture from File --> '%s' --> ", name.c_str());
             IDirectDrawSurface7* surface = nullptr;
-            hr = CreateFromFile(device_.Get(), name, &surface);
+            IDirect3DDevice7* device = Device();
+            hr = CreateFromFile(device, name, &surface);
             D3DXUninitialize();
             if (FAILED(hr)) {
                 ZYK_TRACE("Failed. (Error Code=%lx).\n", static_cast<unsigned long>(hr));
@@ -157,7 +178,7 @@ HRESULT CTexture::LoadBitmap(BSTR filename)
             // The record may be shared with a model that named the same file: its surface
             // is replaced by the one D3DX made.
             PutRecordSurface(record_, surface);
-            if (device_) device_->SetRenderState(D3DRENDERSTATE_TEXTUREPERSPECTIVE, TRUE);
+            if (device) device->SetRenderState(D3DRENDERSTATE_TEXTUREPERSPECTIVE, TRUE);
         } catch (...) {
             ZYK_TRACE("Failure Occurred.\n");
             DropRecord();
@@ -171,7 +192,8 @@ HRESULT CTexture::Apply()
     return Member([&]() -> HRESULT {
         RequireHeld();
         if (!hasName_) throw failure(E_POINTER, kNoTexture);
-        if (!device_) throw failure(E_POINTER, "Device Not Initialised.");
+        IDirect3DDevice7* device = Device();
+        if (!device) throw failure(E_POINTER, "Device Not Initialised.");
         // A name without a record is one whose load failed: there is nothing to apply.
         if (!record_) throw failure(E_POINTER, kNoTexture);
         const zyk::com::Ptr<IDirectDrawSurface7> surface = Picture();
@@ -200,7 +222,7 @@ HRESULT CTexture::Apply()
         };
         const DWORD stage = static_cast<DWORD>(stage_);
         auto send = [&](const StageState& s) {
-            HRESULT hr = device_->SetTextureStageState(stage, s.state, s.value);
+            HRESULT hr = device->SetTextureStageState(stage, s.state, s.value);
             if (FAILED(hr)) {
                 ZYK_TRACE("Texture Stage State %lu Failed. (Error Code=%lx).\n", static_cast<unsigned long>(s.state),
                           static_cast<unsigned long>(hr));
@@ -208,17 +230,17 @@ HRESULT CTexture::Apply()
             }
         };
         for (const StageState& s : filters) send(s);
-        HRESULT hr = device_->SetRenderState(D3DRENDERSTATE_SRCBLEND, sourceBlending_);
-        if (SUCCEEDED(hr)) hr = device_->SetRenderState(D3DRENDERSTATE_DESTBLEND, destBlending_);
+        HRESULT hr = device->SetRenderState(D3DRENDERSTATE_SRCBLEND, sourceBlending_);
+        if (SUCCEEDED(hr)) hr = device->SetRenderState(D3DRENDERSTATE_DESTBLEND, destBlending_);
         if (FAILED(hr)) {
             ZYK_TRACE("Blending Failed. (Error Code=%lx).\n", static_cast<unsigned long>(hr));
             throw failure(hr, "Failed to Apply Blending to Texture.");
         }
         for (const StageState& s : operations) send(s);
-        device_->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, TRUE);
-        device_->SetRenderState(D3DRENDERSTATE_ZENABLE, TRUE);
-        device_->SetRenderState(D3DRENDERSTATE_WRAP0, D3DWRAP_U | D3DWRAP_V);
-        hr = device_->SetTexture(stage, surface.Get());
+        device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, TRUE);
+        device->SetRenderState(D3DRENDERSTATE_ZENABLE, TRUE);
+        device->SetRenderState(D3DRENDERSTATE_WRAP0, D3DWRAP_U | D3DWRAP_V);
+        hr = device->SetTexture(stage, surface.Get());
         if (FAILED(hr)) {
             ZYK_TRACE("Unable to Set Texture. (Error Code=%lx)\n", static_cast<unsigned long>(hr));
             throw failure(hr, LookupText(kRefusedCall, hr));
@@ -291,6 +313,7 @@ void CTexture::FreeResources()
     hasName_ = false;
     name_.clear();
     device_.Reset();
+    holderDevice_.Reset();
 }
 
 HRESULT CTexture::Bump(D3DTEXTURESTAGESTATETYPE state, float* out)
@@ -298,7 +321,8 @@ HRESULT CTexture::Bump(D3DTEXTURESTAGESTATETYPE state, float* out)
     return Member([&]() -> HRESULT {
         if (!out) return E_POINTER;
         DWORD value = 0;
-        if (device_ && FAILED(device_->GetTextureStageState(static_cast<DWORD>(stage_), state, &value))) value = 0;
+        IDirect3DDevice7* device = Device();
+        if (device && FAILED(device->GetTextureStageState(static_cast<DWORD>(stage_), state, &value))) value = 0;
         *out = std::bit_cast<float>(value);
         return S_OK;
     });
@@ -307,6 +331,7 @@ HRESULT CTexture::Bump(D3DTEXTURESTAGESTATETYPE state, float* out)
 HRESULT CTexture::SetBump(D3DTEXTURESTAGESTATETYPE state, float value)
 {
     return Member([&] {
-        if (device_) device_->SetTextureStageState(static_cast<DWORD>(stage_), state, std::bit_cast<DWORD>(value));
+        if (IDirect3DDevice7* device = Device())
+            device->SetTextureStageState(static_cast<DWORD>(stage_), state, std::bit_cast<DWORD>(value));
     });
 }
