@@ -138,12 +138,15 @@ HRESULT CTexture::LoadBitmap(BSTR filename)
             hasName_ = false;
             name_.clear();
             if (!filename || !*filename) throw failure(E_FAIL, "Invalid Filename.");
+            // A name the ANSI code page would change (a best-fit "W" for U+0174) would open
+            // another file: it is refused.
+            bool exact = false;
             try {
-                name = zyk::com::ToAnsi(filename);
+                exact = zyk::com::ToAnsiExact(filename, name);
             } catch (const std::bad_alloc&) {
                 throw failure(E_OUTOFMEMORY, IDS_OUTOFMEMORY);
             }
-            if (name.empty()) throw failure(E_FAIL, "Invalid Filename.");
+            if (!exact || name.empty()) throw failure(E_FAIL, "Invalid Filename.");
             name_ = name;
             hasName_ = true;
             ZYK_TRACE("Deleting Previous Container object.\n");

@@ -1,6 +1,7 @@
 // Where the texture store looks for a texture file (see texturepath.h).
 #include "texturepath.h"
 #include "texturestore.h"
+#include "com/text.h"
 
 #include <ddraw.h>
 #include <cstdio>
@@ -41,10 +42,11 @@ HRESULT FindTextureFile(const char* name, char (&path)[kStoreNameMax + 1])
 {
     TextureStoreLock locked;
     if (!JoinPath(path, g_texturePath, name)) return E_INVALIDARG;
-    FILE* f = fopen(path, "rb");
+    // The names are exact ANSI text: widened back, they reach the file system as given.
+    FILE* f = _wfopen(zyk::com::FromAnsi(path).c_str(), L"rb");
     if (!f) {
         char sdk[kSdkMediaPathSize];
-        if (GetSdkMediaPath(sdk) && JoinPath(path, sdk, name)) f = fopen(path, "rb");
+        if (GetSdkMediaPath(sdk) && JoinPath(path, sdk, name)) f = _wfopen(zyk::com::FromAnsi(path).c_str(), L"rb");
     }
     if (!f) return DDERR_NOTFOUND;
     fclose(f);
