@@ -100,21 +100,15 @@ HRESULT CTexture::HeldBy(const zyk::com::Tie& holder, long device)
     });
 }
 
-// The picture is the surface of the texture's own record: a texture without a record
-// (never loaded, or its last load failed) has none. It comes with a reference: a restore in
-// another apartment may replace the record's surface meanwhile.
-zyk::com::Ptr<IDirectDrawSurface7> CTexture::Surface() const { return HoldRecordSurface(record_); }
+// The picture is the surface of the texture's own record on its device: a texture without
+// a record (never loaded, or its last load failed) has none. It comes with a reference.
+zyk::com::Ptr<IDirectDrawSurface7> CTexture::Surface() const { return HoldRecordSurface(record_, Device()); }
 
 zyk::com::Ptr<IDirectDrawSurface7> CTexture::Picture()
 {
     zyk::com::Ptr<IDirectDrawSurface7> surface = Surface();
-    bool lost = false; // the record has no surface at all, not even another apartment's
-    if (!surface && record_) {
-        TextureStoreLock locked;
-        lost = !record_->surface;
-    }
     IDirect3DDevice7* device = Device();
-    if (lost && hasName_ && device && SUCCEEDED(D3DXInitialize())) {
+    if (!surface && record_ && hasName_ && device && SUCCEEDED(D3DXInitialize())) {
         IDirectDrawSurface7* made = nullptr;
         if (SUCCEEDED(CreateFromFile(device, name_, &made))) {
             ZYK_TRACE("Texture Made Again --> '%s'\n", name_.c_str());

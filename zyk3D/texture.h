@@ -124,8 +124,9 @@ private:
     // without a device, before anything else.
     void RequireHeld() const;
     zyk::com::Ptr<IDirectDrawSurface7> Surface() const;
-    // The surface, made again from the file on the texture's device when the record lost it
-    // (released with the device it was made on, or by the store).
+    // The surface on the texture's device, made again from the file when the record has
+    // none there (released with the device it was made on, or by the store, or never made
+    // on that device).
     zyk::com::Ptr<IDirectDrawSurface7> Picture();
 
     zyk::com::Apartment apartment_;

@@ -24,11 +24,13 @@ bool JoinPath(char (&out)[kStoreNameMax + 1], const char* folder, const char* na
 
 } // namespace
 
-// The folder is the store's: read and set under its lock.
+// The folder is the store's: read and set under its lock, and files opened outside it.
 const char* SetTexturePath(const char* path)
 {
     TextureStoreLock locked;
-    lstrcpynA(g_texturePath, path ? path : "", sizeof g_texturePath);
+    const size_t n = path ? strnlen(path, sizeof g_texturePath - 1) : 0;
+    if (n) memcpy(g_texturePath, path, n);
+    g_texturePath[n] = 0;
     return g_texturePath;
 }
 
@@ -40,8 +42,12 @@ bool FitsTextureFolder(const char* name)
 
 HRESULT FindTextureFile(const char* name, char (&path)[kStoreNameMax + 1])
 {
-    TextureStoreLock locked;
-    if (!JoinPath(path, g_texturePath, name)) return E_INVALIDARG;
+    char folder[sizeof g_texturePath];
+    {
+        TextureStoreLock locked;
+        memcpy(folder, g_texturePath, sizeof folder);
+    }
+    if (!JoinPath(path, folder, name)) return E_INVALIDARG;
     // The names are exact ANSI text: widened back, they reach the file system as given.
     FILE* f = _wfopen(zyk::com::FromAnsi(path).c_str(), L"rb");
     if (!f) {
