@@ -76,17 +76,20 @@ HRESULT CObject::get_Material(IDispatch** out) { return Child(material_, "Materi
 HRESULT CObject::get_Position(IDispatch** out) { return Child(position_, "Position Not Initialised.", out); }
 HRESULT CObject::get_Points(IDispatch** out) { return Child(points_, "Points Not Initialised.", out); }
 HRESULT CObject::get_Parts(IDispatch** out) { return Child(parts_, "Parts Not Initialised.", out); }
-HRESULT CObject::get_Texture(IDispatch** out) { return Child(texture_, "Texture Not Initialised.", out); }
+HRESULT CObject::get_Texture(IDispatch** out)
+{
+    return Member([&] {
+        RequireOut(out);
+        zyk::com::HandOut(texture_.Get(), out, "Texture Not Initialised.");
+    });
+}
 
 HRESULT CObject::put_Texture(IDispatch* texture)
 {
     return Member([&] {
         ZYK_TRACE("Configuring Objects' Texture --> '");
-        // Only a texture of this engine can be applied; anything else is refused.
-        Ptr<ITexture> t;
-        if (texture && FAILED(texture->QueryInterface(IID_ITexture, reinterpret_cast<void**>(t.Out()))))
-            throw failure(E_INVALIDARG, IDS_INVALIDPARAMETER);
-        texture_ = t;
+        texture_.Set(texture);
+        texture_.Hand(OwnTie(), device_.Handle());
     });
 }
 
@@ -96,6 +99,7 @@ HRESULT CObject::put_Device(long device)
         device_.Take(device);
         TieChildren();
         const long handed = device_.Handle();
+        texture_.Hand(OwnTie(), handed);
         if (material_) material_->put_Device(handed);
         if (points_) points_->put_Device(handed);
         if (parts_) parts_->put_Device(handed);
@@ -122,6 +126,7 @@ HRESULT CObject::Render()
             ZYK_TRACE("Applying Texture.\n");
             // The texture sets its states on the device itself.
             HandOverDeviceState(device_.Get());
+            texture_.Hand(OwnTie(), device_.Handle());
             HRESULT hr = texture_->Apply();
             if (FAILED(hr)) throw failure(hr, "Failed to Apply Texture.");
         }

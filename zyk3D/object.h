@@ -5,6 +5,7 @@
 #include "com/object.h"
 #include "com/ptr.h"
 #include "com/tie.h"
+#include "texturehold.h"
 #include <d3d.h>
 
 // One model of the scene: a Material, a Position, a Colour, Points and a Parts child holding
@@ -57,7 +58,7 @@ private:
     float scaleFactor_ = 1.0f;
     zyk::com::Ptr<IColour> colour_;
     zyk::com::Ptr<IPoints> points_;
-    zyk::com::Ptr<ITexture> texture_;
+    TextureHold texture_; // applied on the object's device, also once its collection let it go
     zyk::com::Ptr<IMaterial> material_;
     zyk::com::Ptr<IParts> parts_;
     zyk::com::Ptr<IPosition> position_;

@@ -76,6 +76,7 @@ HRESULT CSimpleObject::put_Device(long device)
         IDirect3DDevice7* next = zyk::com::FromHandle<IDirect3DDevice7>(device);
         if (next != device_.Get()) ReleaseShape();
         device_.Take(device);
+        texture_.Hand(OwnTie(), device_.Handle());
         if (!shape_ && made_.type != sot_None && device_ && FAILED(MakeShape(made_, device_.Get())))
             DebugOut("ZYK: (ERROR) Simple Object Not Made Again.\n");
     });
@@ -152,7 +153,10 @@ HRESULT CSimpleObject::Render()
     return Member([&] {
         ID3DXSimpleShape* shape = Shape();
         if (!shape) throw failure(E_POINTER, "SimpleObject Not Initialised.");
-        if (texture_) texture_->Apply();
+        if (texture_) {
+            texture_.Hand(OwnTie(), device_.Handle());
+            texture_->Apply();
+        }
         HRESULT hr = shape->Draw();
         if (FAILED(hr)) {
             DebugOut("ZYK: (ERROR) SimpleObject Draw --> ");
@@ -165,7 +169,7 @@ HRESULT CSimpleObject::get_Texture(IDispatch** out)
 {
     return Member([&] {
         RequireOut(out);
-        zyk::com::HandOut(texture_, out, "Texture Has Not Been Assigned.");
+        zyk::com::HandOut(texture_.Get(), out, "Texture Has Not Been Assigned.");
     });
 }
 
@@ -173,11 +177,8 @@ HRESULT CSimpleObject::put_Texture(IDispatch* texture)
 {
     return Member([&] {
         DebugOut("ZYK: Setting Texture for Simple Object.\n");
-        // Only a texture of this engine can be applied; anything else is refused.
-        Ptr<ITexture> t;
-        if (texture && FAILED(texture->QueryInterface(IID_ITexture, reinterpret_cast<void**>(t.Out()))))
-            throw failure(E_INVALIDARG, IDS_INVALIDPARAMETER);
-        texture_ = t;
+        texture_.Set(texture);
+        texture_.Hand(OwnTie(), device_.Handle());
     });
 }
 

@@ -5,6 +5,7 @@
 #include "com/object.h"
 #include "com/ptr.h"
 #include "com/tie.h"
+#include "texturehold.h"
 #include <d3d.h>
 
 struct ID3DXSimpleShape;
@@ -69,5 +70,5 @@ private:
     // What the collection handed down, not referenced; void once the object is let go.
     zyk::com::Handed<IDirect3DDevice7> device_{OwnTie()};
     zyk::com::Handed<IDirect3D7> direct3d_{OwnTie()}; // stored only
-    zyk::com::Ptr<ITexture> texture_;
+    TextureHold texture_; // applied on the object's device, also once its collection let it go
 };

@@ -75,7 +75,7 @@ HRESULT CSprite::get_Texture(IDispatch** out)
 {
     return Member([&] {
         RequireOut(out);
-        zyk::com::HandOut(texture_, out, "Texture Has Not Been Assigned.");
+        zyk::com::HandOut(texture_.Get(), out, "Texture Has Not Been Assigned.");
     });
 }
 
@@ -83,11 +83,8 @@ HRESULT CSprite::put_Texture(IDispatch* texture)
 {
     return Member([&] {
         DebugOut("ZYK: Setting Sprite Texture --> \n");
-        // Only a texture of this engine can be drawn; anything else is refused.
-        Ptr<ITexture> t;
-        if (texture && FAILED(texture->QueryInterface(IID_ITexture, reinterpret_cast<void**>(t.Out()))))
-            throw failure(E_INVALIDARG, IDS_INVALIDPARAMETER);
-        texture_ = t;
+        texture_.Set(texture);
+        texture_.Hand(OwnTie(), device_.Handle());
     });
 }
 
@@ -105,7 +102,10 @@ HRESULT CSprite::Render()
         position_->get_Y(&point.y);
         position_->get_Z(&point.z);
         long handle = 0;
-        if (texture_) texture_->get_Handle(&handle);
+        if (texture_) {
+            texture_.Hand(OwnTie(), device_.Handle());
+            texture_->get_Handle(&handle);
+        }
         IDirectDrawSurface7* surface = zyk::com::FromHandle<IDirectDrawSurface7>(handle);
         HRESULT hr =
             D3DXDrawSpriteSimple(surface, device_.Get(), &point, transparent_, scale_, rotation_, nullptr, nullptr);

@@ -5,6 +5,7 @@
 #include "com/object.h"
 #include "com/ptr.h"
 #include "com/tie.h"
+#include "texturehold.h"
 #include <d3d.h>
 
 // A texture drawn flat on the screen at a point, with a transparency, a scale and a
@@ -18,7 +19,10 @@ public:
     HRESULT STDMETHODCALLTYPE put_Transparent(float value) override;
     HRESULT STDMETHODCALLTYPE put_Device(long device) override
     {
-        return Member([&] { device_.Take(device); });
+        return Member([&] {
+            device_.Take(device);
+            texture_.Hand(OwnTie(), device_.Handle());
+        });
     }
     HRESULT STDMETHODCALLTYPE get_ScaleFactor(float* out) override { return Get(scale_, out); }
     HRESULT STDMETHODCALLTYPE put_ScaleFactor(float value) override { return Put(scale_, value); }
@@ -45,7 +49,7 @@ private:
 
     zyk::com::Apartment apartment_;
     zyk::com::Ptr<IPosition> position_, topLeft_, topRight_, bottomLeft_, bottomRight_;
-    zyk::com::Ptr<ITexture> texture_;
+    TextureHold texture_; // drawn on the sprite's device, also once its collection let it go
     zyk::com::Bstr name_;
     float rotation_ = 0.0f;
     float scale_ = 1.0f;

@@ -78,25 +78,39 @@ void CTexture::DropRecord()
 
 void CTexture::RequireHeld() const
 {
-    if (!Held()) throw failure(E_POINTER, "Device Not Initialised.");
+    if (!Held() && !holderDevice_) throw failure(E_POINTER, "Device Not Initialised.");
 }
 
-// The picture is the surface of the texture's own record: a texture without a record
-// (never loaded, or its last load failed) has none. It comes with a reference: a restore in
-// another apartment may replace the record's surface meanwhile.
-zyk::com::Ptr<IDirectDrawSurface7> CTexture::Surface() const { return HoldRecordSurface(record_); }
+HRESULT CTexture::QueryExtra(REFIID iid, void** out)
+{
+    if (iid != IID_IHeldTexture) return CoClass::QueryExtra(iid, out);
+    *out = static_cast<IHeldTexture*>(this);
+    return S_OK;
+}
+
+// A holder that is still held with the same device as the one handed before changes
+// nothing: each holder hands its device before every draw.
+HRESULT CTexture::HeldBy(const zyk::com::Tie& holder, long device)
+{
+    return Member([&] {
+        IDirect3DDevice7* next = zyk::com::FromHandle<IDirect3DDevice7>(device);
+        if (holderDevice_ && holderDevice_.Get() == next) return;
+        holderTie_ = holder;
+        holderDevice_.Take(device);
+    });
+}
+
+// The picture is the surface of the texture's own record on its device: a texture without
+// a record (never loaded, or its last load failed) has none. It comes with a reference.
+zyk::com::Ptr<IDirectDrawSurface7> CTexture::Surface() const { return HoldRecordSurface(record_, Device()); }
 
 zyk::com::Ptr<IDirectDrawSurface7> CTexture::Picture()
 {
     zyk::com::Ptr<IDirectDrawSurface7> surface = Surface();
-    bool lost = false; // the record has no surface at all, not even another apartment's
-    if (!surface && record_) {
-        TextureStoreLock locked;
-        lost = !record_->surface;
-    }
-    if (lost && hasName_ && device_ && SUCCEEDED(D3DXInitialize())) {
+    IDirect3DDevice7* device = Device();
+    if (!surface && record_ && hasName_ && device && SUCCEEDED(D3DXInitialize())) {
         IDirectDrawSurface7* made = nullptr;
-        if (SUCCEEDED(CreateFromFile(device_.Get(), name_, &made))) {
+        if (SUCCEEDED(CreateFromFile(device, name_, &made))) {
             ZYK_TRACE("Texture Made Again --> '%s'\n", name_.c_str());
             PutRecordSurface(record_, made);
             surface = Surface();
@@ -118,12 +132,15 @@ HRESULT CTexture::LoadBitmap(BSTR filename)
             hasName_ = false;
             name_.clear();
             if (!filename || !*filename) throw failure(E_FAIL, "Invalid Filename.");
+            // A name the ANSI code page would change (a best-fit "W" for U+0174) would open
+            // another file: it is refused.
+            bool exact = false;
             try {
-                name = zyk::com::ToAnsi(filename);
+                exact = zyk::com::ToAnsiExact(filename, name);
             } catch (const std::bad_alloc&) {
                 throw failure(E_OUTOFMEMORY, IDS_OUTOFMEMORY);
             }
-            if (name.empty()) throw failure(E_FAIL, "Invalid Filename.");
+            if (!exact || name.empty()) throw failure(E_FAIL, "Invalid Filename.");
             name_ = name;
             hasName_ = true;
             ZYK_TRACE("Deleting Previous Container object.\n");
@@ -147,7 +164,8 @@ HRESULT CTexture::LoadBitmap(BSTR filename)
             }
             ZYK_TRACE("Creating Texture from File --> '%s' --> ", name.c_str());
             IDirectDrawSurface7* surface = nullptr;
-            hr = CreateFromFile(device_.Get(), name, &surface);
+            IDirect3DDevice7* device = Device();
+            hr = CreateFromFile(device, name, &surface);
             D3DXUninitialize();
             if (FAILED(hr)) {
                 ZYK_TRACE("Failed. (Error Code=%lx).\n", static_cast<unsigned long>(hr));
@@ -157,7 +175,7 @@ HRESULT CTexture::LoadBitmap(BSTR filename)
             // The record may be shared with a model that named the same file: its surface
             // is replaced by the one D3DX made.
             PutRecordSurface(record_, surface);
-            if (device_) device_->SetRenderState(D3DRENDERSTATE_TEXTUREPERSPECTIVE, TRUE);
+            if (device) device->SetRenderState(D3DRENDERSTATE_TEXTUREPERSPECTIVE, TRUE);
         } catch (...) {
             ZYK_TRACE("Failure Occurred.\n");
             DropRecord();
@@ -171,7 +189,8 @@ HRESULT CTexture::Apply()
     return Member([&]() -> HRESULT {
         RequireHeld();
         if (!hasName_) throw failure(E_POINTER, kNoTexture);
-        if (!device_) throw failure(E_POINTER, "Device Not Initialised.");
+        IDirect3DDevice7* device = Device();
+        if (!device) throw failure(E_POINTER, "Device Not Initialised.");
         // A name without a record is one whose load failed: there is nothing to apply.
         if (!record_) throw failure(E_POINTER, kNoTexture);
         const zyk::com::Ptr<IDirectDrawSurface7> surface = Picture();
@@ -200,7 +219,7 @@ HRESULT CTexture::Apply()
         };
         const DWORD stage = static_cast<DWORD>(stage_);
         auto send = [&](const StageState& s) {
-            HRESULT hr = device_->SetTextureStageState(stage, s.state, s.value);
+            HRESULT hr = device->SetTextureStageState(stage, s.state, s.value);
             if (FAILED(hr)) {
                 ZYK_TRACE("Texture Stage State %lu Failed. (Error Code=%lx).\n", static_cast<unsigned long>(s.state),
                           static_cast<unsigned long>(hr));
@@ -208,17 +227,17 @@ HRESULT CTexture::Apply()
             }
         };
         for (const StageState& s : filters) send(s);
-        HRESULT hr = device_->SetRenderState(D3DRENDERSTATE_SRCBLEND, sourceBlending_);
-        if (SUCCEEDED(hr)) hr = device_->SetRenderState(D3DRENDERSTATE_DESTBLEND, destBlending_);
+        HRESULT hr = device->SetRenderState(D3DRENDERSTATE_SRCBLEND, sourceBlending_);
+        if (SUCCEEDED(hr)) hr = device->SetRenderState(D3DRENDERSTATE_DESTBLEND, destBlending_);
         if (FAILED(hr)) {
             ZYK_TRACE("Blending Failed. (Error Code=%lx).\n", static_cast<unsigned long>(hr));
             throw failure(hr, "Failed to Apply Blending to Texture.");
         }
         for (const StageState& s : operations) send(s);
-        device_->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, TRUE);
-        device_->SetRenderState(D3DRENDERSTATE_ZENABLE, TRUE);
-        device_->SetRenderState(D3DRENDERSTATE_WRAP0, D3DWRAP_U | D3DWRAP_V);
-        hr = device_->SetTexture(stage, surface.Get());
+        device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, TRUE);
+        device->SetRenderState(D3DRENDERSTATE_ZENABLE, TRUE);
+        device->SetRenderState(D3DRENDERSTATE_WRAP0, D3DWRAP_U | D3DWRAP_V);
+        hr = device->SetTexture(stage, surface.Get());
         if (FAILED(hr)) {
             ZYK_TRACE("Unable to Set Texture. (Error Code=%lx)\n", static_cast<unsigned long>(hr));
             throw failure(hr, LookupText(kRefusedCall, hr));
@@ -291,6 +310,7 @@ void CTexture::FreeResources()
     hasName_ = false;
     name_.clear();
     device_.Reset();
+    holderDevice_.Reset();
 }
 
 HRESULT CTexture::Bump(D3DTEXTURESTAGESTATETYPE state, float* out)
@@ -298,7 +318,8 @@ HRESULT CTexture::Bump(D3DTEXTURESTAGESTATETYPE state, float* out)
     return Member([&]() -> HRESULT {
         if (!out) return E_POINTER;
         DWORD value = 0;
-        if (device_ && FAILED(device_->GetTextureStageState(static_cast<DWORD>(stage_), state, &value))) value = 0;
+        IDirect3DDevice7* device = Device();
+        if (device && FAILED(device->GetTextureStageState(static_cast<DWORD>(stage_), state, &value))) value = 0;
         *out = std::bit_cast<float>(value);
         return S_OK;
     });
@@ -307,6 +328,7 @@ HRESULT CTexture::Bump(D3DTEXTURESTAGESTATETYPE state, float* out)
 HRESULT CTexture::SetBump(D3DTEXTURESTAGESTATETYPE state, float value)
 {
     return Member([&] {
-        if (device_) device_->SetTextureStageState(static_cast<DWORD>(stage_), state, std::bit_cast<DWORD>(value));
+        if (IDirect3DDevice7* device = Device())
+            device->SetTextureStageState(static_cast<DWORD>(stage_), state, std::bit_cast<DWORD>(value));
     });
 }

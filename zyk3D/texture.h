@@ -5,6 +5,7 @@
 #include "com/object.h"
 #include "com/ptr.h"
 #include "com/tie.h"
+#include "texturehold.h"
 #include <d3d.h>
 #include <string>
 
@@ -16,8 +17,14 @@ struct CTextureContainer;
 // succeeds until the next LoadBitmap, a new Name, Free or its destruction; after a load
 // that fails it holds no record and no picture. A picture that its device took with it is
 // loaded again on the device the texture has when it is next used.
-class CTexture : public zyk::com::CoClass<ITexture, &IID_ITexture, &CLSID_Texture> {
+class CTexture : public zyk::com::CoClass<ITexture, &IID_ITexture, &CLSID_Texture>, public IHeldTexture {
 public:
+    // IUnknown, as the class's own interface answers it.
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override { return OuterQueryInterface(iid, out); }
+    ULONG STDMETHODCALLTYPE AddRef() override { return OuterAddRef(); }
+    ULONG STDMETHODCALLTYPE Release() override { return OuterRelease(); }
+    HRESULT STDMETHODCALLTYPE HeldBy(const zyk::com::Tie& holder, long device) override;
+
     ~CTexture() override;
 
     HRESULT STDMETHODCALLTYPE Apply() override;
@@ -99,6 +106,9 @@ public:
         return Member([] {});
     }
 
+protected:
+    HRESULT QueryExtra(REFIID iid, void** out) override;
+
 private:
     // The bump settings live on the device's stage: a getter reads the stage's state
     // (0 without a device), a setter writes it (nothing without a device).
@@ -108,11 +118,15 @@ private:
     void DropRecord();
     // The body of Free, which destruction runs too.
     void FreeResources();
-    // A texture its collection let go answers as one without a device, before anything else.
+    // The device the texture draws on: its collection's, else its holder's.
+    IDirect3DDevice7* Device() const { return device_ ? device_.Get() : holderDevice_.Get(); }
+    // A texture its collection let go, and that no holder draws with, answers as one
+    // without a device, before anything else.
     void RequireHeld() const;
     zyk::com::Ptr<IDirectDrawSurface7> Surface() const;
-    // The surface, made again from the file on the texture's device when the record lost it
-    // (released with the device it was made on, or by the store).
+    // The surface on the texture's device, made again from the file when the record has
+    // none there (released with the device it was made on, or by the store, or never made
+    // on that device).
     zyk::com::Ptr<IDirectDrawSurface7> Picture();
 
     zyk::com::Apartment apartment_;
@@ -131,6 +145,10 @@ private:
     std::string name_; // the image file, in the ANSI code page
     // The device its collection handed down, not referenced; void once the texture is let go.
     zyk::com::Handed<IDirect3DDevice7> device_{OwnTie()};
+    // The holder that last handed its device, and that device, void once the holder is let
+    // go or releases what it keeps of its device.
+    zyk::com::Tie holderTie_;
+    zyk::com::Handed<IDirect3DDevice7> holderDevice_{holderTie_};
     CTextureContainer* record_ = nullptr; // one use of the store's record, or none
     TextureBlendTypes sourceBlending_ = tbt_SourceColour;
     TextureBlendTypes destBlending_ = tbt_DestColour;

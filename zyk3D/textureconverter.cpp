@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 
 using zyk::com::Ptr;
 
@@ -63,6 +64,27 @@ zyk::image::FormatWish WishOf(const CTextureContainer& record, DWORD textureCaps
     }
     return wish;
 }
+
+// Holds the lock of the records' bitmaps while it lives: a bitmap selected into a device
+// context to be copied out of.
+class BitmapTurn {
+public:
+    BitmapTurn() { EnterCriticalSection(&Lock()); }
+    ~BitmapTurn() { LeaveCriticalSection(&Lock()); }
+    BitmapTurn(const BitmapTurn&) = delete;
+    BitmapTurn& operator=(const BitmapTurn&) = delete;
+
+private:
+    static CRITICAL_SECTION& Lock()
+    {
+        static CRITICAL_SECTION* lock = [] {
+            static CRITICAL_SECTION section;
+            InitializeCriticalSection(&section);
+            return &section;
+        }();
+        return *lock;
+    }
+};
 
 } // namespace
 
@@ -121,11 +143,11 @@ HRESULT LoadTargaFile(CTextureContainer* record, const char* path)
     return S_OK;
 }
 
-HRESULT RestoreContainer(CTextureContainer* record, IDirect3DDevice7* device)
+HRESULT RestoreContainer(const CTextureContainer* record, IDirect3DDevice7* device, IDirectDraw7* dd,
+                         Ptr<IDirectDrawSurface7>& out)
 {
-    if (!record) return E_INVALIDARG;
-    record->ReleaseSurface();
-    if (!device) return E_INVALIDARG;
+    out.Reset();
+    if (!record || !device || !dd) return E_INVALIDARG;
     // Without a size there is nothing to build (an imageless record of its owner).
     if (!record->width || !record->height) return E_FAIL;
 
@@ -152,31 +174,26 @@ HRESULT RestoreContainer(CTextureContainer* record, IDirect3DDevice7* device)
     if (!format) return E_FAIL;
     desc.ddpfPixelFormat = *format;
 
-    const Ptr<IDirectDraw7> dd = zyk::image::DirectDrawOf(device);
-    if (!dd) return E_FAIL;
-    HRESULT hr = dd->CreateSurface(&desc, &record->surface, nullptr);
+    Ptr<IDirectDrawSurface7> surface;
+    HRESULT hr = dd->CreateSurface(&desc, surface.Out(), nullptr);
     if (FAILED(hr)) {
-        record->surface = nullptr;
+        surface.Detach(); // a failed creation gives no surface
         return hr;
     }
-    record->device = device;
-    record->owner = GetCurrentThreadId();
-
     hr = S_OK;
     if (record->bitmap)
-        hr = CopyBitmapToSurface(record);
+        hr = CopyBitmapToSurface(record, surface.Get());
     else if (!record->pixels.empty())
-        hr = CopyRgbaToSurface(record);
+        hr = CopyRgbaToSurface(record, surface.Get());
     // A surface without its image is no surface: the next restore tries again.
-    if (FAILED(hr)) record->ReleaseSurface();
+    if (SUCCEEDED(hr)) out = std::move(surface);
     return hr;
 }
 
-HRESULT CopyBitmapToSurface(CTextureContainer* record)
+HRESULT CopyBitmapToSurface(const CTextureContainer* record, IDirectDrawSurface7* texture)
 {
     return zyk::com::Boundary(CLSID_Texture, IID_ITexture, [&]() -> HRESULT {
-        if (!record || !record->surface || !record->bitmap) return E_INVALIDARG;
-        IDirectDrawSurface7* texture = record->surface;
+        if (!record || !texture || !record->bitmap) return E_INVALIDARG;
         const Ptr<IDirectDraw7> dd = zyk::image::DirectDrawOf(texture);
         if (!dd) return E_FAIL;
         BITMAP bm = {};
@@ -191,6 +208,10 @@ HRESULT CopyBitmapToSurface(CTextureContainer* record)
         if (FAILED(hr)) return hr;
         HDC memory = CreateCompatibleDC(nullptr);
         if (!memory) return S_OK;
+        // A bitmap is selected into one device context at a time: restores of the same record
+        // in two apartments take turns here (the store's lock is not held).
+        std::optional<BitmapTurn> turn;
+        turn.emplace();
         HGDIOBJ previous = SelectObject(memory, record->bitmap);
 
         const DWORD flags = record->flags;
@@ -225,6 +246,7 @@ HRESULT CopyBitmapToSurface(CTextureContainer* record)
         }
         SelectObject(memory, previous);
         DeleteDC(memory);
+        turn.reset();
 
         texture->Blt(nullptr, staging.Get(), nullptr, DDBLT_WAIT, nullptr);
         staging.Reset();
@@ -263,12 +285,11 @@ HRESULT CopyBitmapToSurface(CTextureContainer* record)
     });
 }
 
-HRESULT CopyRgbaToSurface(CTextureContainer* record)
+HRESULT CopyRgbaToSurface(const CTextureContainer* record, IDirectDrawSurface7* texture)
 {
     return zyk::com::Boundary(CLSID_Texture, IID_ITexture, [&]() -> HRESULT {
-        if (!record || !record->surface) return E_INVALIDARG;
+        if (!record || !texture) return E_INVALIDARG;
         if (record->pixels.size() < size_t(record->width) * record->height) return E_FAIL;
-        IDirectDrawSurface7* texture = record->surface;
         const Ptr<IDirectDraw7> dd = zyk::image::DirectDrawOf(texture);
         if (!dd) return E_FAIL;
         DDSURFACEDESC2 desc = {};

@@ -1,6 +1,7 @@
 // Where the texture store looks for a texture file (see texturepath.h).
 #include "texturepath.h"
 #include "texturestore.h"
+#include "com/text.h"
 
 #include <ddraw.h>
 #include <cstdio>
@@ -23,11 +24,13 @@ bool JoinPath(char (&out)[kStoreNameMax + 1], const char* folder, const char* na
 
 } // namespace
 
-// The folder is the store's: read and set under its lock.
+// The folder is the store's: read and set under its lock, and files opened outside it.
 const char* SetTexturePath(const char* path)
 {
     TextureStoreLock locked;
-    lstrcpynA(g_texturePath, path ? path : "", sizeof g_texturePath);
+    const size_t n = path ? strnlen(path, sizeof g_texturePath - 1) : 0;
+    if (n) memcpy(g_texturePath, path, n);
+    g_texturePath[n] = 0;
     return g_texturePath;
 }
 
@@ -39,12 +42,17 @@ bool FitsTextureFolder(const char* name)
 
 HRESULT FindTextureFile(const char* name, char (&path)[kStoreNameMax + 1])
 {
-    TextureStoreLock locked;
-    if (!JoinPath(path, g_texturePath, name)) return E_INVALIDARG;
-    FILE* f = fopen(path, "rb");
+    char folder[sizeof g_texturePath];
+    {
+        TextureStoreLock locked;
+        memcpy(folder, g_texturePath, sizeof folder);
+    }
+    if (!JoinPath(path, folder, name)) return E_INVALIDARG;
+    // The names are exact ANSI text: widened back, they reach the file system as given.
+    FILE* f = _wfopen(zyk::com::FromAnsi(path).c_str(), L"rb");
     if (!f) {
         char sdk[kSdkMediaPathSize];
-        if (GetSdkMediaPath(sdk) && JoinPath(path, sdk, name)) f = fopen(path, "rb");
+        if (GetSdkMediaPath(sdk) && JoinPath(path, sdk, name)) f = _wfopen(zyk::com::FromAnsi(path).c_str(), L"rb");
     }
     if (!f) return DDERR_NOTFOUND;
     fclose(f);

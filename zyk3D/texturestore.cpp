@@ -1,5 +1,5 @@
 // The texture store (see texturestore.h): its records, their uses, and their surfaces
-// restored and released.
+// made, handed back and released, with no platform call under the store's lock.
 #include "texturestore.h"
 #include "textureconverter.h"
 #include "zyk3D.h"
@@ -10,7 +10,11 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
+#include <utility>
+
+using zyk::com::Ptr;
 
 CTextureContainer* TextureContainerList = nullptr;
 
@@ -28,119 +32,261 @@ CRITICAL_SECTION& StoreLock()
     return *lock;
 }
 
-// Surfaces released by a thread other than their maker's, waiting for it; under the lock.
-struct Parked {
-    DWORD owner;
-    IDirectDrawSurface7* surface;
-};
-std::vector<Parked>& ParkedSurfaces()
+// Surfaces released by another apartment than their maker's, waiting for it; under the lock.
+std::vector<TextureSurface>& HandedBack()
 {
-    static std::vector<Parked>* parked = new std::vector<Parked>;
+    static std::vector<TextureSurface>* parked = new std::vector<TextureSurface>;
     return *parked;
 }
 
-// Releases what other threads handed back to the calling one.
-void ReleaseParked()
+void Release(const TextureSurface& s)
 {
-    std::vector<Parked>& parked = ParkedSurfaces();
-    if (parked.empty()) return;
-    const DWORD self = GetCurrentThreadId();
-    for (size_t i = 0; i < parked.size();) {
-        if (parked[i].owner != self) {
-            ++i;
-            continue;
-        }
-        IDirectDrawSurface7* surface = parked[i].surface;
-        parked.erase(parked.begin() + static_cast<std::ptrdiff_t>(i));
-        surface->Release();
-    }
+    if (s.surface) s.surface->Release();
+    if (s.dd) s.dd->Release();
 }
+
+// What a call of the store releases once its lock is left: its own apartment's surfaces
+// and the bitmaps and records it took out of the list.
+struct Released {
+    std::vector<TextureSurface> surfaces;
+    std::vector<CTextureContainer*> records;
+};
+
+// One call of the store: the lock while it lives (until Leave), and what it took out,
+// released after the lock, with what other apartments handed back to this one.
+class StoreCall {
+public:
+    StoreCall()
+    {
+        EnterCriticalSection(&StoreLock());
+        locked_ = true;
+        std::vector<TextureSurface>& parked = HandedBack();
+        const uint64_t self = StoreApartment();
+        for (size_t i = 0; i < parked.size();) {
+            if (parked[i].maker != self) {
+                ++i;
+                continue;
+            }
+            Take(parked[i]);
+            parked.erase(parked.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+    ~StoreCall()
+    {
+        Leave();
+        for (const TextureSurface& s : out_.surfaces) Release(s);
+        for (CTextureContainer* r : out_.records) delete r;
+    }
+    StoreCall(const StoreCall&) = delete;
+    StoreCall& operator=(const StoreCall&) = delete;
+
+    void Leave()
+    {
+        if (locked_) LeaveCriticalSection(&StoreLock());
+        locked_ = false;
+    }
+    void Enter()
+    {
+        if (!locked_) EnterCriticalSection(&StoreLock());
+        locked_ = true;
+    }
+
+    // A surface let go under the lock: released after it when it is this apartment's,
+    // else handed back to its maker. Without memory to keep it, it is released at once.
+    void Drop(const TextureSurface& s)
+    {
+        try {
+            if (s.maker == StoreApartment())
+                out_.surfaces.push_back(s);
+            else
+                HandedBack().push_back(s);
+        } catch (const std::bad_alloc&) {
+            Release(s);
+        }
+    }
+    void Take(const TextureSurface& s)
+    {
+        try {
+            out_.surfaces.push_back(s);
+        } catch (const std::bad_alloc&) {
+            Release(s);
+        }
+    }
+    // A record out of the list: its surfaces dropped, the rest freed after the lock (or by
+    // the last restore reading its image).
+    void Destroy(CTextureContainer* record)
+    {
+        Unlink(record);
+        for (const TextureSurface& s : record->surfaces) Drop(s);
+        record->surfaces.clear();
+        if (record->readers > 0) return;
+        try {
+            out_.records.push_back(record);
+        } catch (const std::bad_alloc&) {
+            delete record;
+        }
+    }
+
+private:
+    static void Unlink(CTextureContainer* record)
+    {
+        if (!record->listed) return;
+        record->listed = false;
+        if (TextureContainerList == record) {
+            TextureContainerList = record->next;
+            return;
+        }
+        for (CTextureContainer* r = TextureContainerList; r; r = r->next) {
+            if (r->next == record) {
+                r->next = record->next;
+                return;
+            }
+        }
+    }
+
+    bool locked_ = false;
+    Released out_;
+};
 
 // A name the store accepts as a key: present and no longer than a path.
 bool ValidName(const char* name) { return name && strnlen(name, kStoreNameMax + 1) <= kStoreNameMax; }
 
-// Whether the record's surface can stay for the device: present, not lost, and made
-// for it. A surface holds its DirectDraw object alive, so comparing DirectDraw objects
-// also tells a new device at the address of a released one.
-bool SurfaceFits(CTextureContainer* record, IDirect3DDevice7* device)
+CTextureContainer* Find(const char* name)
 {
-    if (record->surface && record->owner && record->owner != GetCurrentThreadId()) return true; // another apartment's
-    if (!record->surface || !device) return false;
-    if (record->device && record->device != device) return false;
-    if (record->surface->IsLost() == DDERR_SURFACELOST) return false;
-    const zyk::com::Ptr<IDirectDraw7> mine = zyk::image::DirectDrawOf(record->surface);
-    const zyk::com::Ptr<IDirectDraw7> its = zyk::image::DirectDrawOf(device);
-    return !(mine && its && mine.Get() != its.Get());
+    if (!name) return nullptr;
+    for (CTextureContainer* r = TextureContainerList; r; r = r->next)
+        if (lstrcmpiA(r->name.c_str(), name) == 0) return r;
+    return nullptr;
 }
 
-// Restores one record, leaving a fitting surface alone.
-HRESULT RestoreRecord(CTextureContainer* record, IDirect3DDevice7* device)
+void Link(CTextureContainer* record)
 {
-    return zyk::com::Boundary(CLSID_Texture, IID_ITexture, [&]() -> HRESULT {
-        if (SurfaceFits(record, device)) return S_OK;
-        return RestoreContainer(record, device);
-    });
+    record->next = TextureContainerList;
+    record->listed = true;
+    TextureContainerList = record;
 }
+
+// The calling apartment's surface of the record on dd (or its newest, for a null dd).
+TextureSurface* Own(CTextureContainer* record, IDirectDraw7* dd)
+{
+    const uint64_t self = StoreApartment();
+    for (auto it = record->surfaces.rbegin(); it != record->surfaces.rend(); ++it)
+        if (it->maker == self && (!dd || it->dd == dd)) return &*it;
+    return nullptr;
+}
+
+// Drops the calling apartment's surface on dd, when it is still old.
+void DropOwn(StoreCall& call, CTextureContainer* record, IDirectDraw7* dd, IDirectDrawSurface7* old)
+{
+    for (auto it = record->surfaces.begin(); it != record->surfaces.end(); ++it) {
+        if (it->maker == StoreApartment() && it->dd == dd && it->surface == old) {
+            call.Drop(*it);
+            record->surfaces.erase(it);
+            return;
+        }
+    }
+}
+
+// Publishes a surface made on dd by the calling apartment, in place of old (which is
+// dropped): when another surface took that place meanwhile, it stays and the new one goes.
+// Takes the references of dd and surface.
+void Publish(StoreCall& call, CTextureContainer* record, IDirectDraw7* dd, IDirectDrawSurface7* surface,
+             IDirectDrawSurface7* old)
+{
+    const TextureSurface made{dd, surface, StoreApartment()};
+    TextureSurface* present = Own(record, dd);
+    if (present && present->surface != old) {
+        call.Drop(made);
+        return;
+    }
+    DropOwn(call, record, dd, old);
+    if (!record->listed) {
+        call.Drop(made); // destroyed meanwhile
+        return;
+    }
+    try {
+        record->surfaces.push_back(made);
+    } catch (const std::bad_alloc&) {
+        call.Drop(made);
+    }
+}
+
+// Gives each record a surface on the device's DirectDraw object dd (the caller enters with
+// the lock held): the present ones that are not lost stay; the others are built outside
+// the lock. The records are read while the restore counts as their reader, so that none
+// goes meanwhile. The result of the last.
+HRESULT RestoreRecords(StoreCall& call, const std::vector<CTextureContainer*>& records, IDirect3DDevice7* device,
+                       IDirectDraw7* dd)
+{
+    if (!dd) return E_FAIL;
+    struct Job {
+        CTextureContainer* record;
+        IDirectDrawSurface7* present; // the apartment's own: no other releases it
+        bool lost;
+        Ptr<IDirectDrawSurface7> made;
+    };
+    std::vector<Job> jobs;
+    jobs.reserve(records.size());
+    for (CTextureContainer* r : records) {
+        const TextureSurface* own = Own(r, dd);
+        jobs.push_back({r, own ? own->surface : nullptr, false, {}});
+        ++r->readers;
+    }
+    call.Leave();
+
+    HRESULT result = S_OK;
+    for (Job& job : jobs) {
+        job.lost = job.present && job.present->IsLost() == DDERR_SURFACELOST;
+        if (job.present && !job.lost) {
+            result = S_OK;
+            continue;
+        }
+        result = zyk::com::Boundary(CLSID_Texture, IID_ITexture,
+                                    [&]() { return RestoreContainer(job.record, device, dd, job.made); });
+        if (job.made) dd->AddRef(); // the record's reference on the object its surface is keyed by
+    }
+
+    call.Enter();
+    for (Job& job : jobs) {
+        if (job.made)
+            Publish(call, job.record, dd, job.made.Detach(), job.present);
+        else if (job.lost)
+            DropOwn(call, job.record, dd, job.present); // lost, and nothing to build again
+        if (--job.record->readers == 0 && !job.record->listed) call.Destroy(job.record);
+    }
+    return result;
+}
+
+// A record loaded outside the lock, not listed: freed when its loader does not publish it.
+struct Unlisted {
+    CTextureContainer* record;
+    ~Unlisted() { delete record; }
+};
 
 } // namespace
 
-TextureStoreLock::TextureStoreLock()
+uint64_t StoreApartment()
 {
-    EnterCriticalSection(&StoreLock());
-    ReleaseParked();
+    static volatile LONG64 last = 0;
+    thread_local const uint64_t mine = static_cast<uint64_t>(InterlockedIncrement64(&last));
+    return mine;
 }
+
+TextureStoreLock::TextureStoreLock() { EnterCriticalSection(&StoreLock()); }
 
 TextureStoreLock::~TextureStoreLock() { LeaveCriticalSection(&StoreLock()); }
 
 CTextureContainer::CTextureContainer(const char* key, DWORD stageIn, DWORD flagsIn)
     : next(nullptr), width(0), height(0), stage(stageIn), bitsPerPixel(0), flags(flagsIn), hasAlpha(FALSE),
-      surface(nullptr), bitmap(nullptr), uses(1), device(nullptr), owner(0)
+      bitmap(nullptr), uses(1), readers(0), listed(false)
 {
     name = key ? key : "";
-    TextureStoreLock locked;
-    next = TextureContainerList;
-    TextureContainerList = this;
 }
 
 CTextureContainer::~CTextureContainer()
 {
-    TextureStoreLock locked;
-    ReleaseSurface();
+    for (const TextureSurface& s : surfaces) Release(s);
     FreeImage();
-    if (TextureContainerList == this) {
-        TextureContainerList = next;
-    } else {
-        for (CTextureContainer* r = TextureContainerList; r; r = r->next) {
-            if (r->next == this) {
-                r->next = next;
-                break;
-            }
-        }
-    }
-}
-
-void CTextureContainer::ReleaseSurface()
-{
-    TextureStoreLock locked;
-    if (surface) {
-        if (owner && owner != GetCurrentThreadId()) {
-            try {
-                ParkedSurfaces().push_back({owner, surface});
-            } catch (const std::bad_alloc&) {
-                surface->Release(); // no room to hand it back: released here after all
-            }
-        } else {
-            surface->Release();
-        }
-        surface = nullptr;
-    }
-    device = nullptr;
-    owner = 0;
-}
-
-IDirectDrawSurface7* CTextureContainer::OwnSurface() const
-{
-    return surface && (!owner || owner == GetCurrentThreadId()) ? surface : nullptr;
 }
 
 void CTextureContainer::FreeImage()
@@ -154,156 +300,211 @@ void CTextureContainer::FreeImage()
 
 HRESULT CreateTextureFromFile(const char* name, DWORD stage, DWORD flags)
 {
-    TextureStoreLock locked;
+    StoreCall call;
     if (!ValidName(name) || !FitsTextureFolder(name)) return E_INVALIDARG;
-    if (CTextureContainer* listed = FindTexture(name)) {
+    if (CTextureContainer* listed = Find(name)) {
         ++listed->uses;
         return S_OK;
     }
-    CTextureContainer* record = new (std::nothrow) CTextureContainer(name, stage, flags);
-    if (!record) return E_OUTOFMEMORY;
-
+    call.Leave();
+    Unlisted loaded{new (std::nothrow) CTextureContainer(name, stage, flags)};
+    if (!loaded.record) return E_OUTOFMEMORY;
     // The platform loaders meet untrusted files: a fault inside them fails the load.
     HRESULT hr = E_FAIL;
-    auto load = [&]() { hr = LoadImageData(record); };
+    auto load = [&]() { hr = LoadImageData(loaded.record); };
     if (zyk::com::RunWithFaultFrame(load) != 0) hr = E_FAIL;
-    if (FAILED(hr)) {
-        delete record;
-        return E_FAIL;
-    }
-    if (record->bitmap) {
+    if (FAILED(hr)) return E_FAIL;
+    if (CTextureContainer* r = loaded.record; r->bitmap) {
         BITMAP bm = {};
-        GetObjectA(record->bitmap, sizeof bm, &bm);
-        record->width = static_cast<DWORD>(bm.bmWidth);
-        record->height = static_cast<DWORD>(std::abs(bm.bmHeight));
-        record->bitsPerPixel = bm.bmBitsPixel;
+        GetObjectA(r->bitmap, sizeof bm, &bm);
+        r->width = static_cast<DWORD>(bm.bmWidth);
+        r->height = static_cast<DWORD>(std::abs(bm.bmHeight));
+        r->bitsPerPixel = bm.bmBitsPixel;
     }
+    call.Enter();
+    // Another thread that loaded the name meanwhile made the record: this load goes.
+    if (CTextureContainer* listed = Find(name)) {
+        ++listed->uses;
+        call.Leave();
+        return S_OK;
+    }
+    Link(std::exchange(loaded.record, nullptr));
     return S_OK;
 }
 
 HRESULT CreateEmptyTexture(const char* name, DWORD width, DWORD height, DWORD stage, DWORD flags)
 {
-    TextureStoreLock locked;
+    StoreCall call;
     if (!ValidName(name)) return E_INVALIDARG;
-    if (FindTexture(name)) return E_FAIL;
+    if (Find(name)) return E_FAIL;
     CTextureContainer* record = new (std::nothrow) CTextureContainer(name, stage, flags);
     if (!record) return E_OUTOFMEMORY;
     record->width = width;
     record->height = height;
     record->bitsPerPixel = (flags & TEXTUREFLAG_PREFER_32BIT) ? 32 : 16;
     record->hasAlpha = (flags & TEXTUREFLAG_ALPHA) ? TRUE : FALSE;
+    Link(record);
     return S_OK;
 }
 
 CTextureContainer* AcquireTexture(const char* name, DWORD stage, DWORD flags)
 {
-    TextureStoreLock locked;
+    StoreCall call;
     if (!ValidName(name)) return nullptr;
-    if (CTextureContainer* listed = FindTexture(name)) {
+    if (CTextureContainer* listed = Find(name)) {
         ++listed->uses;
         return listed;
     }
-    return new (std::nothrow) CTextureContainer(name, stage, flags);
+    CTextureContainer* record = new (std::nothrow) CTextureContainer(name, stage, flags);
+    if (record) Link(record);
+    return record;
 }
 
 CTextureContainer* FindTexture(const char* name)
 {
-    TextureStoreLock locked;
-    if (!name) return nullptr;
-    for (CTextureContainer* r = TextureContainerList; r; r = r->next)
-        if (lstrcmpiA(r->name.c_str(), name) == 0) return r;
-    return nullptr;
+    StoreCall call;
+    return Find(name);
 }
 
 HRESULT RestoreTexture(const char* name, IDirect3DDevice7* device)
 {
-    TextureStoreLock locked;
+    const Ptr<IDirectDraw7> dd = device ? zyk::image::DirectDrawOf(device) : Ptr<IDirectDraw7>();
+    StoreCall call;
     return zyk::com::Boundary(CLSID_Texture, IID_ITexture, [&]() -> HRESULT {
-        CTextureContainer* record = FindTexture(name);
+        CTextureContainer* record = Find(name);
         if (!record) return DDERR_NOTFOUND;
-        return RestoreRecord(record, device);
+        if (!device) return E_INVALIDARG;
+        return RestoreRecords(call, {record}, device, dd.Get());
     });
 }
 
 HRESULT RestoreAllTextures(IDirect3DDevice7* device)
 {
-    TextureStoreLock locked;
+    const Ptr<IDirectDraw7> dd = device ? zyk::image::DirectDrawOf(device) : Ptr<IDirectDraw7>();
+    StoreCall call;
     return zyk::com::Boundary(CLSID_Texture, IID_ITexture, [&]() {
         // Each record is restored itself, also when several share a name.
-        for (CTextureContainer* r = TextureContainerList; r; r = r->next) RestoreRecord(r, device);
+        std::vector<CTextureContainer*> all;
+        for (CTextureContainer* r = TextureContainerList; r; r = r->next) all.push_back(r);
+        if (device) RestoreRecords(call, all, device, dd.Get());
     });
 }
 
 HRESULT InvalidateTexture(const char* name)
 {
-    TextureStoreLock locked;
+    StoreCall call;
     return zyk::com::Boundary(CLSID_Texture, IID_ITexture, [&]() -> HRESULT {
-        CTextureContainer* record = FindTexture(name);
+        CTextureContainer* record = Find(name);
         if (!record) return DDERR_NOTFOUND;
-        record->ReleaseSurface();
+        for (const TextureSurface& s : record->surfaces) call.Drop(s);
+        record->surfaces.clear();
         return S_OK;
     });
 }
 
 HRESULT InvalidateAllTextures()
 {
-    TextureStoreLock locked;
+    StoreCall call;
     return zyk::com::Boundary(CLSID_Texture, IID_ITexture, [&]() {
-        for (CTextureContainer* r = TextureContainerList; r; r = r->next) r->ReleaseSurface();
+        for (CTextureContainer* r = TextureContainerList; r; r = r->next) {
+            for (const TextureSurface& s : r->surfaces) call.Drop(s);
+            r->surfaces.clear();
+        }
     });
 }
 
+// The object is about to go: its surfaces go with it here, those handed back included.
 void InvalidateTexturesOf(IDirectDraw7* dd)
 {
-    TextureStoreLock locked;
-    for (CTextureContainer* r = TextureContainerList; r; r = r->next)
-        if (IDirectDrawSurface7* surface = r->OwnSurface())
-            if (zyk::image::DirectDrawOf(surface).Get() == dd) r->ReleaseSurface();
+    StoreCall call;
+    if (!dd) return;
+    for (CTextureContainer* r = TextureContainerList; r; r = r->next) {
+        for (auto it = r->surfaces.begin(); it != r->surfaces.end();) {
+            if (it->dd != dd) {
+                ++it;
+                continue;
+            }
+            call.Take(*it);
+            it = r->surfaces.erase(it);
+        }
+    }
+    std::vector<TextureSurface>& parked = HandedBack();
+    for (auto it = parked.begin(); it != parked.end();) {
+        if (it->dd != dd) {
+            ++it;
+            continue;
+        }
+        call.Take(*it);
+        it = parked.erase(it);
+    }
 }
 
 HRESULT DestroyTexture(const char* name)
 {
-    TextureStoreLock locked;
+    StoreCall call;
     return zyk::com::Boundary(CLSID_Texture, IID_ITexture, [&]() {
-        CTextureContainer* record = FindTexture(name);
-        if (record && --record->uses <= 0) delete record;
+        CTextureContainer* record = Find(name);
+        if (record && --record->uses <= 0) call.Destroy(record);
     });
 }
 
 IDirectDrawSurface7* GetTextureSurface(const char* name)
 {
-    TextureStoreLock locked;
+    StoreCall call;
     IDirectDrawSurface7* surface = nullptr;
     zyk::com::Boundary(CLSID_Texture, IID_ITexture, [&]() {
-        if (CTextureContainer* record = FindTexture(name)) surface = record->OwnSurface();
+        if (CTextureContainer* record = Find(name))
+            if (const TextureSurface* own = Own(record, nullptr)) surface = own->surface;
     });
     return surface;
 }
 
-void DestroyAllTextures()
+// The reference is added outside the lock: only this apartment releases its own surfaces.
+Ptr<IDirectDrawSurface7> HoldRecordSurface(CTextureContainer* record, IDirect3DDevice7* device)
 {
-    TextureStoreLock locked;
-    while (TextureContainerList) delete TextureContainerList;
-    for (const Parked& p : ParkedSurfaces()) p.surface->Release();
-    ParkedSurfaces().clear();
+    if (!record || !device) return {};
+    const Ptr<IDirectDraw7> dd = zyk::image::DirectDrawOf(device);
+    if (!dd) return {};
+    IDirectDrawSurface7* surface = nullptr;
+    {
+        StoreCall call;
+        if (const TextureSurface* own = Own(record, dd.Get())) surface = own->surface;
+    }
+    return Ptr<IDirectDrawSurface7>(surface);
 }
 
-zyk::com::Ptr<IDirectDrawSurface7> HoldTextureSurface(const char* name)
+Ptr<IDirectDrawSurface7> HoldTextureSurface(const char* name, IDirect3DDevice7* device)
 {
-    TextureStoreLock locked;
-    return zyk::com::Ptr<IDirectDrawSurface7>(GetTextureSurface(name));
-}
-
-zyk::com::Ptr<IDirectDrawSurface7> HoldRecordSurface(CTextureContainer* record)
-{
-    TextureStoreLock locked;
-    return zyk::com::Ptr<IDirectDrawSurface7>(record ? record->OwnSurface() : nullptr);
+    CTextureContainer* record = nullptr;
+    {
+        StoreCall call;
+        record = Find(name);
+        if (record) ++record->readers;
+    }
+    if (!record) return {};
+    Ptr<IDirectDrawSurface7> surface = HoldRecordSurface(record, device);
+    StoreCall call;
+    if (--record->readers == 0 && !record->listed) call.Destroy(record);
+    return surface;
 }
 
 void PutRecordSurface(CTextureContainer* record, IDirectDrawSurface7* surface)
 {
-    TextureStoreLock locked;
-    record->ReleaseSurface();
-    record->surface = surface;
-    if (surface) record->owner = GetCurrentThreadId();
+    if (!record || !surface) return;
+    IDirectDraw7* dd = zyk::image::DirectDrawOf(surface).Detach(); // the record's reference
+    if (!dd) {
+        surface->Release();
+        return;
+    }
+    StoreCall call;
+    const TextureSurface* own = Own(record, dd);
+    Publish(call, record, dd, surface, own ? own->surface : nullptr);
+}
+
+void DestroyAllTextures()
+{
+    StoreCall call;
+    while (TextureContainerList) call.Destroy(TextureContainerList);
+    for (const TextureSurface& s : HandedBack()) call.Take(s);
+    HandedBack().clear();
 }

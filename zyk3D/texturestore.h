@@ -1,6 +1,6 @@
 // The texture store: one process-wide list of texture records, each naming an image (a
 // bitmap resource of the host program, a ".bmp" file or a ".tga" file) and holding the
-// Direct3D texture surface made from it on the current device. Where a file is looked
+// Direct3D texture surfaces made from it on the devices that use it. Where a file is looked
 // for is in texturepath.h; how an image is read and made into a surface, in
 // textureconverter.h.
 //
@@ -17,41 +17,40 @@
 //   * CreateEmptyTexture creates a record with one use (a listed name is E_FAIL).
 //   * AcquireTexture hands out the listed record of a name with one more use, or a new
 //     record without an image (size 0 x 0) with one use. It is for users that put a
-//     surface of their own into the record (a Texture object with a surface from D3DX);
-//     such a user releases the surface it replaces and sets device to NULL.
+//     surface of their own into the record (a Texture object with a surface from D3DX).
 //   * DestroyTexture drops one use of the (newest) record of the name and destroys the
 //     record when none is left.
 // Call DestroyTexture once for each call of the three above that succeeded, and only
 // then: a record stays valid for as long as its user holds a use, so a user may keep the
 // record pointer until its own DestroyTexture.
-// Constructing a CTextureContainer directly also links it with one use, but makes a
-// second record of a name that may be listed already; prefer AcquireTexture.
 //
 // Surfaces
 // --------
-// RestoreTexture / RestoreAllTextures give records a surface on a device. A record whose
-// surface is present, not lost and made for that device is left alone, so restoring
-// every frame costs nothing; a record without a surface, with a lost one
-// (IsLost() == DDERR_SURFACELOST) or with one made for another device gets a fresh
-// surface built from its size and image. A record without an image and of size 0 x 0
-// (AcquireTexture) cannot be rebuilt: its unusable surface is released and the restore
-// gives E_FAIL; its owner loads it again.
+// A record holds one surface for each DirectDraw object and apartment it is used on, so
+// that one name serves every device at once. A surface is keyed by the DirectDraw object
+// it was made on, of which the record holds a reference (a freed object's address, reused
+// by a new one, never matches a surface of the old), and by the apartment that made it.
+// RestoreTexture / RestoreAllTextures give records a surface on a device's DirectDraw
+// object. A surface that is present and not lost (IsLost() != DDERR_SURFACELOST) is left
+// alone, so restoring every frame costs nothing; a missing or lost one is built afresh
+// from the record's size and image. A record without an image and of size 0 x 0
+// (AcquireTexture) cannot be rebuilt: its lost surface is released and the restore gives
+// E_FAIL; its owner loads it again.
 //
 // Apartments
 // ----------
 // The store is one for the process, while its users are apartment-threaded objects, and
-// objects of several apartments run at once: every function here runs under one process-
-// wide lock (TextureStoreLock), and so do the construction and destruction of a record.
-// A surface read from a record outside the lock may be released by a restore in another
-// apartment at any moment: users that draw with it take it with a reference
-// (HoldTextureSurface, HoldRecordSurface), and one that puts a surface of its own into its
-// record does it through PutRecordSurface. GetTextureSurface (no reference) is for the
-// thread that alone uses the store.
-// A surface belongs to the device, and so to the apartment, that made it: the platform's
-// surfaces may only be used and released on their device's thread. A record's surface is
-// therefore its maker's: another apartment gets none from the lookups, leaves it alone when
-// it restores, and hands it back to its maker when it would release it (the maker releases
-// it at its next use of the store; what a thread that ended left is released at unload).
+// objects of several apartments run at once: the list, the records and their surface
+// lists live under one process-wide lock. No platform call runs under it: images are read
+// and surfaces made and released outside it, then published or taken out under it. Two
+// threads that load the same name at once both read it; the first to publish makes the
+// record, the other adds a use to it and frees what it read.
+// A surface belongs to the apartment that made it: the platform's surfaces may only be
+// used and released on their device's thread. Lookups give the calling apartment its own
+// surfaces only. A thread that releases a record or a surface of another apartment hands
+// that surface back to its maker, which releases it at its next use of the store (or
+// InvalidateTexturesOf its DirectDraw object; what a thread that ended left is released
+// at unload). An apartment is told by a number given to each thread once, never reused.
 #pragma once
 #include <windows.h>
 #include <ddraw.h>
@@ -70,40 +69,39 @@
 #define TEXTUREFLAG_PREFER_16BIT 0x8 // wins over TEXTUREFLAG_PREFER_32BIT
 #define TEXTUREFLAG_ALPHA 0x10       // has alpha; taken by CreateEmptyTexture only
 
-// One texture record. Constructing links it at the head of TextureContainerList with
-// one use; destroying unlinks it and frees what it owns.
+// One surface of a record (see "Surfaces" above).
+struct TextureSurface {
+    IDirectDraw7* dd;             // one reference: the DirectDraw object it was made on
+    IDirectDrawSurface7* surface; // one reference
+    uint64_t maker;               // the apartment that made or put it (StoreApartment())
+};
+
+// One texture record. The store links it into TextureContainerList and destroys it; its
+// image is set before it is listed and not changed while it is.
 struct CTextureContainer {
     CTextureContainer* next; // the next record of TextureContainerList
     std::string name;        // the key, whole
     DWORD width;             // image size in pixels, 0 until an image is loaded
     DWORD height;
-    DWORD stage;                  // texture stage written into the surface description
-    DWORD bitsPerPixel;           // bit depth of the loaded image, 0 until loaded
-    DWORD flags;                  // TEXTUREFLAG_*
-    BOOL hasAlpha;                // the surface is made in a format with alpha bits
-    IDirectDrawSurface7* surface; // owned reference: the texture surface, or NULL
-    HBITMAP bitmap;               // owned: image of a resource or ".bmp" file, or NULL
+    DWORD stage;        // texture stage written into the surface description
+    DWORD bitsPerPixel; // bit depth of the loaded image, 0 until loaded
+    DWORD flags;        // TEXTUREFLAG_*
+    BOOL hasAlpha;      // the surface is made in a format with alpha bits
+    HBITMAP bitmap;     // owned: image of a resource or ".bmp" file, or NULL
     // Owned: decoded ".tga" image, width * height pixels, row-major from the top-left,
     // each red << 24 | green << 16 | blue << 8 | alpha; empty when none. A record holds
     // at most one of bitmap and pixels.
     std::vector<uint32_t> pixels;
     LONG uses; // users holding the record (see "Uses" above)
-    // The device the store made the surface for (identity only, no reference held);
-    // NULL when the owner put the surface in, and then the surface's DirectDraw object
-    // decides whether it belongs to a device.
-    IDirect3DDevice7* device;
-    // The thread (apartment) that made or put the surface; 0 for none, or for a surface set
-    // directly, which every thread may use. Only that thread uses, replaces or releases it
-    // (see "Apartments" above).
-    DWORD owner;
+    // Under the lock: the surfaces made of the record, and the restores reading its image
+    // outside the lock (a record destroyed meanwhile goes once the last of them is done).
+    std::vector<TextureSurface> surfaces;
+    LONG readers;
+    bool listed;
 
     CTextureContainer(const char* name, DWORD stage, DWORD flags);
+    // Frees the image and releases the surfaces (for a record no other thread can reach).
     ~CTextureContainer();
-    // Releases the surface (and forgets its device); one of another thread is handed back
-    // to that thread, which releases it at its next use of the store.
-    void ReleaseSurface();
-    // The surface if the calling thread may use it (its own), else NULL.
-    IDirectDrawSurface7* OwnSurface() const;
     // Frees the bitmap and the pixels.
     void FreeImage();
     CTextureContainer(const CTextureContainer&) = delete;
@@ -113,7 +111,8 @@ struct CTextureContainer {
 // Head of the list, newest record first; NULL when empty.
 extern CTextureContainer* TextureContainerList;
 
-// Holds the store's process-wide lock while it lives (a thread may take it again).
+// Holds the store's process-wide lock while it lives (a thread may take it again). No
+// platform call may run under it.
 class TextureStoreLock {
 public:
     TextureStoreLock();
@@ -121,6 +120,10 @@ public:
     TextureStoreLock(const TextureStoreLock&) = delete;
     TextureStoreLock& operator=(const TextureStoreLock&) = delete;
 };
+
+// The calling thread's apartment, as the store tells apartments apart: a number given to
+// each thread once, never given again.
+uint64_t StoreApartment();
 
 // S_OK, E_INVALIDARG (null or over-long name or path), E_OUTOFMEMORY, or E_FAIL when the
 // image cannot be loaded (no record is left then). No surface is made here.
@@ -135,29 +138,32 @@ CTextureContainer* AcquireTexture(const char* name, DWORD stage, DWORD flags);
 // The newest record of the name, or NULL.
 CTextureContainer* FindTexture(const char* name);
 
-// A surface on the device for the record of the name (see "Surfaces" above): S_OK,
-// 0x887600FF (DDERR_NOTFOUND) when not listed, E_INVALIDARG for a null device, E_FAIL
-// when the device gives no caps or no usable format, or DirectDraw's code.
+// A surface on the device's DirectDraw object for the record of the name (see "Surfaces"
+// above): S_OK, 0x887600FF (DDERR_NOTFOUND) when not listed, E_INVALIDARG for a null
+// device, E_FAIL when the device gives no caps, no DirectDraw object or no usable format,
+// or DirectDraw's code.
 HRESULT RestoreTexture(const char* name, IDirect3DDevice7* device);
 // Restores every record on the device; S_OK.
 HRESULT RestoreAllTextures(IDirect3DDevice7* device);
-// Releases the surface of the record of the name: S_OK, or 0x887600FF when not listed.
+// Releases the surfaces of the record of the name: S_OK, or 0x887600FF when not listed.
 HRESULT InvalidateTexture(const char* name);
-// Releases every record's surface; S_OK.
+// Releases every record's surfaces; S_OK.
 HRESULT InvalidateAllTextures();
-// Releases the surfaces this thread made on a DirectDraw object, before the object goes: those
-// of textures and of models alike, made again on the next device they are used on.
+// Releases the surfaces made on a DirectDraw object, before the object goes: those of
+// textures and of models alike, made again on the next device they are used on.
 void InvalidateTexturesOf(IDirectDraw7* dd);
 // Drops one use of the record of the name (see "Uses" above); S_OK, also when not listed.
 HRESULT DestroyTexture(const char* name);
-// The surface of the record of the name (no reference added), or NULL.
+// The calling apartment's newest surface of the record of the name (no reference added),
+// or NULL: for a thread that draws on one device.
 IDirectDrawSurface7* GetTextureSurface(const char* name);
-// GetTextureSurface with a reference of the caller's own, or none.
-zyk::com::Ptr<IDirectDrawSurface7> HoldTextureSurface(const char* name);
-// The surface of a record the caller holds a use of, with a reference of its own, or none.
-zyk::com::Ptr<IDirectDrawSurface7> HoldRecordSurface(CTextureContainer* record);
-// Puts surface (its reference goes to the record) in place of the record's surface, which
-// is released; the record then belongs to no device of the store's making.
+// The calling apartment's surface of the record of the name on the device's DirectDraw
+// object, with a reference of the caller's own, or none.
+zyk::com::Ptr<IDirectDrawSurface7> HoldTextureSurface(const char* name, IDirect3DDevice7* device);
+// The same for a record the caller holds a use of.
+zyk::com::Ptr<IDirectDrawSurface7> HoldRecordSurface(CTextureContainer* record, IDirect3DDevice7* device);
+// Puts surface (its reference goes to the record) in place of the calling apartment's
+// surface on the same DirectDraw object, which is released.
 void PutRecordSurface(CTextureContainer* record, IDirectDrawSurface7* surface);
 // Frees every record whatever its uses: for the module's unload.
 void DestroyAllTextures();

@@ -6,6 +6,7 @@
 #include "testkit.h"
 #include "zyk3D.h"
 #include "device_fixture.h"
+#include "images.h"
 #include <string>
 
 using device_fixture::FakeDevice;
@@ -372,5 +373,45 @@ TEST_F(LetGo, ASecondInitialiseCarriesTheSceneOverToTheNewDevice)
     EXPECT_EQ(d->Free(), S_OK);
     EXPECT_EQ(now->Release(), 0u);
     for (IUnknown* u : std::initializer_list<IUnknown*>{box, fog, object, light, shapes, objects, lights, d})
+        u->Release();
+}
+
+// A texture its collection let go keeps drawing in the sprite and the object that hold it,
+// on the device of a second Initialise too.
+TEST_F(LetGo, ATextureAHolderHoldsDrawsThereAfterItsCollectionLetItGo)
+{
+    IDevice3D* d = Ready();
+    ASSERT_NE(d, nullptr);
+    ITextures* textures = ChildOf<ITextures>(d, &IDevice3D::get_Textures, IID_ITextures);
+    ISprites* sprites = ChildOf<ISprites>(d, &IDevice3D::get_Sprites, IID_ISprites);
+    IObjects* objects = ChildOf<IObjects>(d, &IDevice3D::get_Objects, IID_IObjects);
+    const std::string path = testkit::TempPath("zyk_letgo_badge.bmp");
+    const testkit::Bytes green = testkit::Bmp(16, 16, [](int, int) { return 0x00FF00u; });
+    testkit::WriteAll(path, std::string(green.begin(), green.end()));
+    Text file(testkit::Widen(path).c_str()), name(L"badge");
+    IDispatch *badge = nullptr, *made = nullptr;
+    ASSERT_EQ(textures->get_LoadFile(file.b, &badge), S_OK);
+    ASSERT_EQ(sprites->get_Add(name.b, 1.0f, 0, 1, &made), S_OK);
+    ISprite* sprite = testkit::As<ISprite>(made, IID_ISprite);
+    ASSERT_EQ(objects->get_Add(name.b, VARIANT_TRUE, &made), S_OK);
+    IObject* object = testkit::As<IObject>(made, IID_IObject);
+    ASSERT_TRUE(sprite && object);
+    EXPECT_EQ(sprite->put_Texture(badge), S_OK);
+    EXPECT_EQ(object->put_Texture(badge), S_OK);
+    IPosition* at = ChildOf<IPosition>(sprite, &ISprite::get_Position, IID_IPosition);
+    at->put_X(80);
+    at->put_Y(60);
+
+    EXPECT_EQ(textures->Clear(), S_OK);
+    Initialise(d);
+    EXPECT_EQ(object->Render(), S_OK) << testkit::Narrow(TakeError().description);
+    auto frame = [&] {
+        EXPECT_EQ(d->Clear(0, 0, 0, 1), S_OK);
+        EXPECT_EQ(d->Render(), S_OK) << testkit::Narrow(TakeError().description);
+        EXPECT_EQ(d->Update(), S_OK);
+    };
+    frame();
+    EXPECT_TRUE(testkit::ScreenShows(window, 80, 60, {0, 255, 0}, frame));
+    for (IUnknown* u : std::initializer_list<IUnknown*>{at, object, sprite, badge, objects, sprites, textures, d})
         u->Release();
 }

@@ -286,3 +286,28 @@ TEST_F(TextureOnDevice, LongNamesLoadAndAFailedLoadLeavesNoPicture)
     }
     t->Release();
 }
+
+// A name the ANSI code page would change is refused, never mapped best-fit onto another
+// file: "\u0174all.bmp" beside "Wall.bmp" does not load "Wall.bmp".
+TEST_F(TextureOnDevice, ANameTheCodePageWouldChangeIsRefused)
+{
+    const std::wstring wall = Write("Wall.bmp", testkit::Bmp(4, 4, [](int, int) { return 0x0000FFu; }));
+    BSTR lookalike = SysAllocString((wall.substr(0, wall.size() - 8) + L"\u0174all.bmp").c_str());
+    ITextures* textures = testkit::Create<ITextures>(L"zyk3D.Textures", IID_ITextures);
+    ITexture* t = testkit::Create<ITexture>(L"zyk3D.Texture", IID_ITexture);
+    ASSERT_TRUE(textures && t);
+    textures->put_Device(DeviceHandle());
+    t->put_Device(DeviceHandle());
+    IDispatch* d = nullptr;
+    EXPECT_EQ(textures->get_LoadFile(lookalike, &d), E_FAIL);
+    testkit::ExpectError(kTextures, IID_ITextures, SystemText(E_FAIL) + L"Failed to Load Texture.");
+    EXPECT_EQ(d, nullptr);
+    EXPECT_EQ(t->LoadBitmap(lookalike), E_FAIL);
+    testkit::ExpectError(kTexture, IID_ITexture, SystemText(E_FAIL) + L"Invalid Filename.");
+    long handle = -1;
+    EXPECT_EQ(t->get_Handle(&handle), S_OK);
+    EXPECT_EQ(handle, 0);
+    SysFreeString(lookalike);
+    t->Release();
+    textures->Release();
+}

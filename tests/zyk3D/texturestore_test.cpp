@@ -8,6 +8,7 @@
 #include <vector>
 #include "com/module.h"
 #include "images.h"
+#include "image/texture.h"
 #include "testkit.h"
 #include "textureconverter.h"
 #include "texturestore.h"
@@ -162,7 +163,7 @@ TEST_F(TextureStore, SecondCreateOfANameInAnyCaseSharesTheRecord)
     EXPECT_EQ(record->bitsPerPixel, 24u);
     EXPECT_NE(record->bitmap, nullptr);
     EXPECT_TRUE(record->pixels.empty());
-    EXPECT_EQ(record->surface, nullptr); // surfaces come from restore
+    EXPECT_TRUE(record->surfaces.empty()); // surfaces come from restore
 
     EXPECT_EQ(CreateTextureFromFile("Brick.BMP", 1, 4), S_OK);
     EXPECT_EQ(ListSize(), 1u);
@@ -390,21 +391,22 @@ TEST_F(TextureStore, RestoreRebuildsOnlySurfacesThatNeedIt)
     ExpectColour(PixelAt(second, 1, 1), 0x0000FF, "rebuilt");
     first->Release();
 
-    // A surface made for another device is rebuilt on the device asked for.
+    // Another device gets a surface of its own, and the first keeps its surface.
     HWND otherWindow = MakeWindow(360);
     ID3DXContext* other = nullptr;
     ASSERT_EQ(D3DXCreateContext(D3DX_DEFAULT, 0, otherWindow, 64, 64, &other), S_OK);
     IDirect3DDevice7* otherDevice = other->GetD3DDevice();
-    second->AddRef();
     EXPECT_EQ(RestoreTexture("keep.bmp", otherDevice), S_OK);
-    IDirectDrawSurface7* third = GetTextureSurface("keep.bmp");
-    EXPECT_NE(third, second);
-    EXPECT_EQ(FindTexture("keep.bmp")->device, otherDevice);
-    EXPECT_EQ(RestoreTexture("keep.bmp", otherDevice), S_OK);
-    EXPECT_EQ(GetTextureSurface("keep.bmp"), third);
-    second->Release();
+    const zyk::com::Ptr<IDirectDrawSurface7> third = HoldTextureSurface("keep.bmp", otherDevice);
+    ASSERT_TRUE(third);
+    EXPECT_NE(third.Get(), second);
+    EXPECT_EQ(HoldTextureSurface("keep.bmp", device_).Get(), second);
+    EXPECT_EQ(RestoreAllTextures(otherDevice), S_OK);
+    EXPECT_EQ(HoldTextureSurface("keep.bmp", otherDevice).Get(), third.Get());
     EXPECT_EQ(RestoreTexture("keep.bmp", nullptr), E_INVALIDARG);
-    EXPECT_EQ(GetTextureSurface("keep.bmp"), nullptr);
+    InvalidateTexturesOf(zyk::image::DirectDrawOf(otherDevice).Get());
+    EXPECT_FALSE(HoldTextureSurface("keep.bmp", otherDevice));
+    EXPECT_EQ(HoldTextureSurface("keep.bmp", device_).Get(), second);
     otherDevice->Release();
     other->Release();
     DestroyWindow(otherWindow);
@@ -437,9 +439,10 @@ TEST_F(TextureStore, EmptyAndImagelessRecords)
     sd.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
     sd.ddsCaps.dwCaps = DDSCAPS_TEXTURE | DDSCAPS_SYSTEMMEMORY;
     sd.dwWidth = sd.dwHeight = 16;
-    ASSERT_EQ(dd->CreateSurface(&sd, &owned->surface, nullptr), S_OK);
+    IDirectDrawSurface7* own = nullptr;
+    ASSERT_EQ(dd->CreateSurface(&sd, &own, nullptr), S_OK);
     dd->Release();
-    IDirectDrawSurface7* own = owned->surface;
+    PutRecordSurface(owned, own);
     EXPECT_EQ(RestoreAllTextures(device_), S_OK);
     EXPECT_EQ(GetTextureSurface("owned.dds"), own);
     EXPECT_EQ(DestroyTexture("owned.dds"), S_OK);
@@ -531,6 +534,64 @@ TEST_F(TextureStore, TwoApartmentsAtOnce)
     EXPECT_EQ(apartments[0].lost, 0);
     EXPECT_EQ(apartments[1].lost, 0);
     EXPECT_EQ(ListSize(), 0u);
+}
+
+// One name serves the devices of two apartments, each with a surface of its own; a record
+// dropped in one apartment hands the other's surface back to it, which releases it at its
+// next use of the store, and not before.
+TEST_F(TextureStore, EachApartmentHasItsSurfaceAndReleasesItItself)
+{
+    WriteFile("both.bmp", Bmp(4, 4, [](int, int) { return 0x00FF00u; }));
+    ASSERT_EQ(CreateTextureFromFile("both.bmp", 0, 0), S_OK);
+    struct Apartment {
+        HANDLE made = CreateEventA(nullptr, FALSE, FALSE, nullptr),
+               dropped = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+        IDirectDrawSurface7* surface = nullptr; // its own, with a reference of the test's
+        ULONG whileHandedBack = 0, afterItsUse = ~0u;
+        static DWORD WINAPI Run(void* p)
+        {
+            auto* self = static_cast<Apartment*>(p);
+            CoInitialize(nullptr);
+            HWND window = MakeWindow(400);
+            ID3DXContext* context = nullptr;
+            IDirect3DDevice7* device = nullptr;
+            if (SUCCEEDED(D3DXCreateContext(D3DX_DEFAULT, 0, window, 64, 64, &context))) {
+                device = context->GetD3DDevice();
+                if (SUCCEEDED(RestoreTexture("both.bmp", device)))
+                    self->surface = HoldTextureSurface("both.bmp", device).Detach();
+            }
+            SetEvent(self->made);
+            WaitForSingleObject(self->dropped, INFINITE);
+            if (self->surface) {
+                self->surface->AddRef();
+                self->whileHandedBack = self->surface->Release();
+                FindTexture("both.bmp"); // a use of the store: what was handed back is released
+                self->afterItsUse = self->surface->Release();
+            }
+            if (device) device->Release();
+            if (context) context->Release();
+            DestroyWindow(window);
+            CoUninitialize();
+            return 0;
+        }
+    } a;
+    HANDLE thread = CreateThread(nullptr, 0, &Apartment::Run, &a, 0, nullptr);
+    ASSERT_EQ(WaitForSingleObject(a.made, 300000), WAIT_OBJECT_0);
+    ASSERT_NE(a.surface, nullptr);
+    ASSERT_EQ(RestoreTexture("both.bmp", device_), S_OK);
+    const zyk::com::Ptr<IDirectDrawSurface7> mine = HoldTextureSurface("both.bmp", device_);
+    ASSERT_TRUE(mine);
+    EXPECT_NE(mine.Get(), a.surface);
+    ExpectColour(PixelAt(mine.Get(), 1, 1), 0x00FF00, "this apartment's");
+    EXPECT_EQ(DestroyTexture("both.bmp"), S_OK);
+    EXPECT_EQ(FindTexture("both.bmp"), nullptr);
+    SetEvent(a.dropped);
+    ASSERT_EQ(WaitForSingleObject(thread, 300000), WAIT_OBJECT_0);
+    CloseHandle(thread);
+    EXPECT_EQ(a.whileHandedBack, 2u); // the store's reference and the test's
+    EXPECT_EQ(a.afterItsUse, 0u);
+    CloseHandle(a.made);
+    CloseHandle(a.dropped);
 }
 
 } // namespace
