@@ -480,6 +480,48 @@ TEST_F(Device3DTest, WorldFileHoldsCamerasThenFog)
     DeleteFileA(path.c_str());
 }
 
+// Names outside the ANSI code page are files of their own: none reaches the file system as
+// the name that the code page maps it to ("World.dat", or "x.dat" in the folder "sub").
+TEST_F(Device3DTest, WorldFileNamesAreTakenAsGiven)
+{
+    Initialise();
+    const std::wstring folder = testkit::Widen(testkit::ProcessFolder("zyk_world_names"));
+    CreateDirectoryW((folder + L"sub").c_str(), nullptr);
+    auto call = [&](HRESULT (STDMETHODCALLTYPE IDevice3D::*member)(BSTR), const std::wstring& name) {
+        BSTR b = SysAllocString((folder + name).c_str());
+        const HRESULT hr = (device->*member)(b);
+        SysFreeString(b);
+        return hr;
+    };
+    ASSERT_EQ(call(&IDevice3D::Save, L"World.dat"), S_OK);
+    const std::string world = testkit::ReadAll(testkit::Narrow(folder) + "World.dat");
+    BSTR top = SysAllocString(L"Top");
+    IDispatch* d = nullptr;
+    device->get_Cameras(&d);
+    ICameras* cams = testkit::As<ICameras>(d, IID_ICameras);
+    ASSERT_EQ(cams->get_Add(top, &d), S_OK);
+    d->Release();
+    cams->Release();
+    SysFreeString(top);
+
+    const wchar_t* names[] = {L"\u0174orld.dat", L"\uFF37orld.dat", L"sub\u2215x.dat"};
+    for (const wchar_t* name : names) EXPECT_EQ(call(&IDevice3D::Save, name), S_OK);
+    EXPECT_EQ(testkit::ReadAll(testkit::Narrow(folder) + "World.dat"), world);
+    EXPECT_EQ(GetFileAttributesW((folder + L"sub\\x.dat").c_str()), INVALID_FILE_ATTRIBUTES);
+    for (const wchar_t* name : names) {
+        SCOPED_TRACE(testkit::Narrow(name));
+        EXPECT_NE(GetFileAttributesW((folder + name).c_str()), INVALID_FILE_ATTRIBUTES);
+        ASSERT_EQ(call(&IDevice3D::Load, L"World.dat"), S_OK);
+        ASSERT_EQ(CameraCount(device), 1);
+        EXPECT_EQ(call(&IDevice3D::Load, name), S_OK);
+        EXPECT_EQ(CameraCount(device), 2);
+        DeleteFileW((folder + name).c_str());
+    }
+    DeleteFileW((folder + L"World.dat").c_str());
+    RemoveDirectoryW((folder + L"sub").c_str());
+    RemoveDirectoryW(folder.c_str());
+}
+
 // A world that cannot be written whole, or a file that cannot be read, fails; a missing
 // file leaves the scene as it was. A save with a section that no child can write (a class
 // that cannot be made) fails rather than write a file without it.
@@ -506,6 +548,33 @@ TEST_F(Device3DTest, WorldFilesThatCannotBeWrittenOrReadFail)
 
     ExpectError(load("Z:\\no\\such\\folder\\world.txt"), E_FAIL, L"Failed to Load the World File.");
     EXPECT_EQ(CameraCount(device), 1);
+
+    // A file that another program holds open for writing could change while it is read: it
+    // is not loaded. Once that program has let it go it loads, and the load lets it go too.
+    const std::string held = testkit::TempPath("zyk_held_world.txt");
+    ASSERT_EQ(save(device, testkit::Widen(held).c_str()), S_OK);
+    BSTR top = SysAllocString(L"Top");
+    IDispatch* d = nullptr;
+    device->get_Cameras(&d);
+    ICameras* cams = testkit::As<ICameras>(d, IID_ICameras);
+    ASSERT_EQ(cams->get_Add(top, &d), S_OK);
+    d->Release();
+    cams->Release();
+    SysFreeString(top);
+    auto open = [&](DWORD share) {
+        return CreateFileA(held.c_str(), GENERIC_WRITE, share, nullptr, OPEN_EXISTING, 0, nullptr);
+    };
+    HANDLE writer = open(FILE_SHARE_READ | FILE_SHARE_WRITE);
+    ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+    ExpectError(load(held), E_FAIL, L"Failed to Load the World File.");
+    EXPECT_EQ(CameraCount(device), 2);
+    CloseHandle(writer);
+    EXPECT_EQ(load(held), S_OK);
+    EXPECT_EQ(CameraCount(device), 1);
+    writer = open(0);
+    EXPECT_NE(writer, INVALID_HANDLE_VALUE);
+    CloseHandle(writer);
+    DeleteFileA(held.c_str());
 
     // Lights cannot be made for the moment: a device made meanwhile has none.
     const wchar_t* server = L"CLSID\\{B9523C9D-FAC4-4C8D-934D-9ABADF874E14}\\InprocServer32";
@@ -585,6 +654,9 @@ TEST_F(Device3DTest, ADamagedWorldFileLeavesTheSceneAsItWas)
         {"sections moved", moved, L"Failed to Load the World File."},
         {"a count of 2^32", replaced(text, "\n1\r\n// Object", "\n4294967296\r\n// Object"),
          L"Failed to Load the World File."},
+        // Counts beyond the blocks that follow, in sections that other sections follow.
+        {"2000000000 cameras", "2000000000" + text.substr(text.find("\r\n// Camera")), L"World File Ended Early."},
+        {"99999 lights", replaced(text, "\n1\r\n// Light", "\n99999\r\n// Light"), L"World File Ended Early."},
     };
     // The scene changed since, so that a load that touched it would show.
     VARIANT first = testkit::VarI4(1);
