@@ -2,6 +2,7 @@
 #include "testkit.h"
 #include "zyk3D.h"
 #include <cmath>
+#include <functional>
 
 using testkit::SystemText;
 using testkit::TakeError;
@@ -522,6 +523,34 @@ TEST_F(Device3DTest, WorldFileNamesAreTakenAsGiven)
     RemoveDirectoryW(folder.c_str());
 }
 
+namespace {
+
+// Makes no camera: it opens a file as a program that writes it would (the handle closed at
+// once), and counts the opens that succeed and those refused.
+struct CameraMaker : IClassFactory {
+    explicit CameraMaker(std::function<HANDLE()> o) : open(std::move(o)) {}
+    std::function<HANDLE()> open;
+    int opened = 0, refused = 0;
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override
+    {
+        *out = (iid == IID_IUnknown || iid == IID_IClassFactory) ? this : nullptr;
+        return *out ? S_OK : E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+    HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown*, REFIID, void** out) override
+    {
+        *out = nullptr;
+        const HANDLE h = open();
+        ++(h == INVALID_HANDLE_VALUE ? refused : opened);
+        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+        return E_OUTOFMEMORY;
+    }
+    HRESULT STDMETHODCALLTYPE LockServer(BOOL) override { return S_OK; }
+};
+
+} // namespace
+
 // A world that cannot be written whole, or a file that cannot be read, fails; a missing
 // file leaves the scene as it was. A save with a section that no child can write (a class
 // that cannot be made) fails rather than write a file without it.
@@ -574,6 +603,14 @@ TEST_F(Device3DTest, WorldFilesThatCannotBeWrittenOrReadFail)
     writer = open(0);
     EXPECT_NE(writer, INVALID_HANDLE_VALUE);
     CloseHandle(writer);
+    // A program that tries to write it while it loads (when the load makes a camera) is refused.
+    CameraMaker maker([&] { return open(FILE_SHARE_READ | FILE_SHARE_WRITE); });
+    DWORD cookie = 0;
+    ASSERT_EQ(CoRegisterClassObject(CLSID_Camera, &maker, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie), S_OK);
+    EXPECT_EQ(load(held), S_OK);
+    CoRevokeClassObject(cookie);
+    EXPECT_GT(maker.refused, 0);
+    EXPECT_EQ(maker.opened, 0);
     DeleteFileA(held.c_str());
 
     // Lights cannot be made for the moment: a device made meanwhile has none.
