@@ -1,9 +1,9 @@
 // Line I/O of the world file: one value a line. Numbers and headers are formatted through
-// a 256-byte line buffer; names are written and read whole, bounded only by memory. The stream is the FILE* that
-// Device3D opened, passed as a 32-bit integer. Device3D writes through a text stream (each
-// newline stored as CR LF) and reads through a binary one, taking CR LF and LF alike, so
-// that every other byte of a line comes back as written: character 26 would end a text
-// stream that reads.
+// a 256-byte line buffer; names are written and read whole, bounded only by memory. The
+// stream is the FILE* that Device3D opened, passed as a 32-bit integer. Device3D writes
+// through a text stream (each newline stored as CR LF) and reads through a binary one,
+// taking CR LF and LF alike, so that every other byte of a line comes back as written:
+// character 26 would end a text stream that reads.
 #pragma once
 #include <windows.h>
 #include <cstdio>
