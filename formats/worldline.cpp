@@ -10,27 +10,51 @@ namespace zyk::formats {
 
 namespace {
 
-// The stream is locked once a line, and read a character at a time without locking.
+// The stream is locked once a line, and read a character at a time without locking. The
+// lock is let go however the line ends, a line that cannot be held included.
+class StreamLock {
+public:
+    explicit StreamLock(std::FILE* f) : f_(f)
+    {
 #if defined(_WIN32)
-void Lock(std::FILE* f) { _lock_file(f); }
-void Unlock(std::FILE* f) { _unlock_file(f); }
+        _lock_file(f_);
+#else
+        flockfile(f_);
+#endif
+    }
+    ~StreamLock()
+    {
+#if defined(_WIN32)
+        _unlock_file(f_);
+#else
+        funlockfile(f_);
+#endif
+    }
+    StreamLock(const StreamLock&) = delete;
+    StreamLock& operator=(const StreamLock&) = delete;
+
+private:
+    std::FILE* f_;
+};
+
+#if defined(_WIN32)
 int Next(std::FILE* f) { return _getc_nolock(f); }
 #else
-void Lock(std::FILE* f) { flockfile(f); }
-void Unlock(std::FILE* f) { funlockfile(f); }
 int Next(std::FILE* f) { return getc_unlocked(f); }
 #endif
 
 } // namespace
 
-bool ReadWorldLine(std::FILE* f, std::string& line)
+bool ReadWorldLine(std::FILE* f, std::string& line, size_t longest)
 {
     line.clear();
-    Lock(f);
-    int c = Next(f);
-    for (; c != EOF && c != '\n'; c = Next(f))
-        if (line.size() < kWorldLineMax) line.push_back(static_cast<char>(c));
-    Unlock(f);
+    int c;
+    {
+        StreamLock lock(f);
+        c = Next(f);
+        for (; c != EOF && c != '\n'; c = Next(f))
+            if (line.size() < longest) line.push_back(static_cast<char>(c));
+    }
     if (c == EOF && line.empty()) return false;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return true;

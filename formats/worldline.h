@@ -11,12 +11,15 @@
 
 namespace zyk::formats {
 
-// The longest line kept; the rest of a longer line is skipped.
+// The longest line kept by default; the rest of a longer line is skipped.
 inline constexpr size_t kWorldLineMax = 65535;
 
 // Reads the next line: the characters up to the newline, without it and without a
-// carriage return before it. False at the end of the stream (line is then empty).
-bool ReadWorldLine(std::FILE* f, std::string& line);
+// carriage return before it, at most longest of them (the rest of the line is skipped;
+// SIZE_MAX keeps the whole line, as far as memory holds it). False at the end of the
+// stream (line is then empty). A line that cannot be held throws std::bad_alloc, with the
+// stream unlocked and left inside that line.
+bool ReadWorldLine(std::FILE* f, std::string& line, size_t longest = kWorldLineMax);
 
 // The C library's text-to-float reading: leading blanks skipped, reading stops at the first
 // character that does not fit, 0 when nothing does. Values beyond a float's range give

@@ -2,15 +2,15 @@
 #include "device3d.h"
 #include "com/create.h"
 #include "com/failure.h"
-#include "com/text.h"
 #include "com/trace.h"
 #include "formats/worldline.h"
 #include "image/file.h"
 #include "worldfile.h"
 #include <cstdio>
+#include <fcntl.h>
+#include <io.h>
 #include <iterator>
 #include <memory>
-#include <string>
 
 namespace {
 
@@ -25,6 +25,26 @@ zyk::com::Ptr<Child> Writer(const zyk::com::Ptr<Child>& child, const CLSID& clsi
     return child ? child : world::Unfiled<Child>(clsid, iid);
 }
 
+// The file to load, under the name as the client gave it, as a byte stream that no other
+// program can write to while it is open: other programs may read it, but one that holds it
+// open for writing keeps it from being opened, and one that tries to open it for writing
+// meanwhile is refused. Null when it cannot be opened.
+FILE* OpenForLoading(const wchar_t* path)
+{
+    if (!path || !*path) return nullptr;
+    const HANDLE file =
+        CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return nullptr;
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_RDONLY | _O_BINARY);
+    if (fd == -1) {
+        CloseHandle(file);
+        return nullptr;
+    }
+    FILE* f = _fdopen(fd, "rb");
+    if (!f) _close(fd); // closes the handle too
+    return f;
+}
+
 } // namespace
 
 // Save writes the whole file beside the old one and puts it in its place only once it is
@@ -33,16 +53,21 @@ zyk::com::Ptr<Child> Writer(const zyk::com::Ptr<Child>& child, const CLSID& clsi
 // damaged registration) fails the save before anything is written, since a file without
 // it could not be read back.
 //
-// Load reads the file through twice. First every section is read as its Load reads it,
-// keeping nothing; only when the whole file has read as a world (every block in its place,
-// nothing missing, nothing after the objects but blank lines) is the scene changed: each
-// child then loads its own section from where the first reading found it. A file that
-// ends early or is not a world fails and leaves the scene as it was. A UTF-8 byte-order
-// mark in front of the file is passed over.
+// Both take the file's name as the client gave it, through the wide-character file
+// functions: a name is never handed on as another one that the ANSI code page maps it to.
+//
+// Load holds the file open for its whole length, shared with readers only, so that what
+// the first reading checked is what the sections read: no other program writes it
+// meanwhile. It reads the file through twice. First every section is read as its Load
+// reads it, keeping nothing; only when the whole file has read as a world (every block in
+// its place, every section's count met, nothing after the objects but blank lines) is the
+// scene changed: each child then loads its own section from where the first reading found
+// it. A file that ends early or is not a world fails and leaves the scene as it was, and
+// so does one that another program holds open for writing. A UTF-8 byte-order mark in
+// front of the file is passed over.
 void CDevice3D::WriteOrReadWorld(BSTR filename, bool save)
 {
-    const std::string path = filename ? zyk::com::ToAnsi(filename) : std::string();
-    ZYK_TRACE(save ? "Saving World: %s.\n" : "Loading World: %s.\n", path.c_str());
+    ZYK_TRACE(save ? "Saving World: %ls.\n" : "Loading World: %ls.\n", filename ? filename : L"");
     // A load makes each object's children: their class objects are fetched once for it.
     CreationScope creating;
     if (save) {
@@ -53,7 +78,7 @@ void CDevice3D::WriteOrReadWorld(BSTR filename, bool save)
         const auto objects = Writer(objects_, CLSID_Objects, IID_IObjects);
         if (!cameras || !fog || !lights || !textures || !objects) throw failure(E_FAIL, kSaveFailed);
         // Written as text: each newline is stored as CR LF.
-        const bool whole = zyk::image::WriteWholeFile(path.c_str(), "w", [&](FILE* f) {
+        const bool whole = zyk::image::WriteWholeFile(filename, "w", [&](FILE* f) {
             const long stream = zyk::com::ToHandle(f);
             cameras->Save(stream);
             fog->Save(stream);
@@ -68,7 +93,7 @@ void CDevice3D::WriteOrReadWorld(BSTR filename, bool save)
     }
 
     // Read as bytes: character 26 in a name would end a text stream early (worldfile.h).
-    FILE* f = path.empty() ? nullptr : fopen(path.c_str(), "rb");
+    FILE* f = OpenForLoading(filename);
     if (!f) throw failure(E_FAIL, kLoadFailed);
     std::unique_ptr<FILE, int (*)(FILE*)> open(f, fclose);
     zyk::formats::SkipWorldMark(f);

@@ -57,10 +57,10 @@ void ReadWatch::Note(FILE* f, Problem problem)
         }
 }
 
-std::string ReadText(FILE* f)
+std::string ReadText(FILE* f, size_t longest)
 {
     std::string line;
-    if (!zyk::formats::ReadWorldLine(f, line)) ReadWatch::Note(f, ReadWatch::kEnded);
+    if (!zyk::formats::ReadWorldLine(f, line, longest)) ReadWatch::Note(f, ReadWatch::kEnded);
     return line;
 }
 
@@ -83,7 +83,8 @@ short ReadBoolean(FILE* f) { return static_cast<short>(ReadInteger(f) & 0xFFFF);
 
 BSTR ReadName(FILE* f)
 {
-    const std::string line = ReadText(f);
+    // A name is read whole, however long it was written.
+    const std::string line = ReadText(f, SIZE_MAX);
     return zyk::com::AnsiToBstr(line.c_str());
 }
 

@@ -1,9 +1,9 @@
 // Line I/O of the world file: one value a line. Numbers and headers are formatted through
-// a 256-byte line buffer; names are written and read whole. The stream is the FILE* that
-// Device3D opened, passed as a 32-bit integer. Device3D writes through a text stream (each
-// newline stored as CR LF) and reads through a binary one, taking CR LF and LF alike, so
-// that every other byte of a line comes back as written: character 26 would end a text
-// stream that reads.
+// a 256-byte line buffer; names are written and read whole, bounded only by memory. The
+// stream is the FILE* that Device3D opened, passed as a 32-bit integer. Device3D writes
+// through a text stream (each newline stored as CR LF) and reads through a binary one,
+// taking CR LF and LF alike, so that every other byte of a line comes back as written:
+// character 26 would end a text stream that reads.
 #pragma once
 #include <windows.h>
 #include <cstdio>
@@ -12,6 +12,7 @@
 #include "com/collection.h"
 #include "com/error.h"
 #include "com/ptr.h"
+#include "formats/worldline.h"
 
 namespace world {
 
@@ -24,16 +25,16 @@ void WriteBoolean(FILE* f, short value);      // "%u" of the value widened with 
 void WriteName(FILE* f, const wchar_t* name); // "%S": the whole name, in the ANSI code page
 void WriteCount(FILE* f, long count);         // signed decimal
 
-// Reads one line, whole (newline removed); a missing line reads "" and is noted on the
-// stream's watch.
-std::string ReadText(FILE* f);
+// Reads one line (newline removed), at most longest characters of it; a missing line reads
+// "" and is noted on the stream's watch.
+std::string ReadText(FILE* f, size_t longest = zyk::formats::kWorldLineMax);
 void SkipLine(FILE* f);
 // A block's header line: read, and noted on the stream's watch when its text is another.
 void ReadHeader(FILE* f, const char* header);
 float ReadFloat(FILE* f);
 long ReadInteger(FILE* f);  // 32-bit wrap-around: 4294967295 reads -1
 short ReadBoolean(FILE* f); // the low 16 bits of the integer
-BSTR ReadName(FILE* f);
+BSTR ReadName(FILE* f);     // the whole line, however long
 
 // Watches a stream that a world file is read from, while it lives, and keeps the first
 // thing wrong with it: a line wanted after the end of the stream (a line read, or a
@@ -95,13 +96,22 @@ void SkimTextures(FILE* s); // textures.cpp
 void SkimObject(FILE* s);   // object.cpp
 void SkimObjects(FILE* s);  // objects.cpp
 
-// A section skimmed: the count line, then while the count lasts and the next line is a
-// member's header, the member's block (as LoadNamedMembers and Lights' Load go on).
+// A section skimmed: the count line, then as many member blocks as it says, each from the
+// member's header on. A section whose blocks end before its count does (the next line is
+// another block's, or there is none) is noted on the stream's watch as a file that ended
+// early, so that such a file is not loaded (LoadNamedMembers and Lights' Load would stop
+// where the blocks stop).
 template <class Skim>
 void SkimSection(FILE* s, const char* traceFormat, const char* header, Skim&& skim)
 {
     const long count = ReadCount(s, traceFormat);
-    for (long i = 0; i < count && NextLineIs(s, header); ++i) skim(s);
+    for (long i = 0; i < count; ++i) {
+        if (!NextLineIs(s, header)) {
+            ReadWatch::Note(s, ReadWatch::kEnded);
+            return;
+        }
+        skim(s);
+    }
 }
 
 // A collection section: the count line, then each member's own block in map order.

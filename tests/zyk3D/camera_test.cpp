@@ -602,7 +602,8 @@ TEST(CamerasWorldFile, LongNamesTempAndShortFiles)
     ICameras* cams = NewCameras();
     ASSERT_NE(cams, nullptr);
     cams->put_Device(fake.Handle());
-    const std::wstring longName(200, L'x');
+    // Longer than any line but a name's is read.
+    const std::wstring longName(70000, L'x');
     // "Temp" is read before "Default", which is made under "Temp" too: both must stay.
     const std::wstring names[] = {longName, L"Tempest", L"Temp", L"Default"};
     for (const std::wstring& n : names) {
@@ -617,7 +618,7 @@ TEST(CamerasWorldFile, LongNamesTempAndShortFiles)
     EXPECT_EQ(Count(back), 4);
     for (const std::wstring& n : names) {
         ICamera* c = Item(back, testkit::VarBstr(n.c_str()));
-        ASSERT_NE(c, nullptr) << testkit::Narrow(n);
+        ASSERT_NE(c, nullptr) << testkit::Narrow(n.substr(0, 40));
         EXPECT_EQ(NameOf(c), n);
         c->Release();
     }

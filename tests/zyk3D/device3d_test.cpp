@@ -2,6 +2,7 @@
 #include "testkit.h"
 #include "zyk3D.h"
 #include <cmath>
+#include <functional>
 
 using testkit::SystemText;
 using testkit::TakeError;
@@ -480,6 +481,62 @@ TEST_F(Device3DTest, WorldFileHoldsCamerasThenFog)
     DeleteFileA(path.c_str());
 }
 
+// Names outside the ANSI code page are files of their own: none reaches the file system as
+// the name that the code page maps it to ("World.dat", or "x.dat" in the folder "sub"),
+// which is not a world and would not load.
+TEST_F(Device3DTest, WorldFileNamesAreTakenAsGiven)
+{
+    Initialise();
+    const std::wstring folder = testkit::Widen(testkit::ProcessFolder("zyk_world_names"));
+    const std::wstring mapped = folder + L"sub\\x.dat";
+    CreateDirectoryW((folder + L"sub").c_str(), nullptr);
+    DeleteFileW(mapped.c_str());
+    const std::string world = testkit::Narrow(folder) + "World.dat";
+    testkit::WriteAll(world, "World\r\n");
+    for (const wchar_t* name : {L"\u0174orld.dat", L"\uFF37orld.dat", L"sub\u2215x.dat"}) {
+        SCOPED_TRACE(testkit::Narrow(name));
+        BSTR file = SysAllocString((folder + name).c_str());
+        EXPECT_EQ(device->Save(file), S_OK);
+        EXPECT_EQ(testkit::ReadAll(world), "World\r\n");
+        EXPECT_NE(GetFileAttributesW(file), INVALID_FILE_ATTRIBUTES);
+        EXPECT_EQ(device->Load(file), S_OK);
+        DeleteFileW(file);
+        SysFreeString(file);
+    }
+    EXPECT_EQ(GetFileAttributesW(mapped.c_str()), INVALID_FILE_ATTRIBUTES);
+    DeleteFileA(world.c_str());
+    RemoveDirectoryW((folder + L"sub").c_str());
+    RemoveDirectoryW(folder.c_str());
+}
+
+namespace {
+
+// Makes no camera: it opens a file as a program that writes it would (the handle closed at
+// once), and counts the opens that succeed and those refused.
+struct CameraMaker : IClassFactory {
+    explicit CameraMaker(std::function<HANDLE()> o) : open(std::move(o)) {}
+    std::function<HANDLE()> open;
+    int opened = 0, refused = 0;
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override
+    {
+        *out = (iid == IID_IUnknown || iid == IID_IClassFactory) ? this : nullptr;
+        return *out ? S_OK : E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+    HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown*, REFIID, void** out) override
+    {
+        *out = nullptr;
+        const HANDLE h = open();
+        ++(h == INVALID_HANDLE_VALUE ? refused : opened);
+        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+        return E_OUTOFMEMORY;
+    }
+    HRESULT STDMETHODCALLTYPE LockServer(BOOL) override { return S_OK; }
+};
+
+} // namespace
+
 // A world that cannot be written whole, or a file that cannot be read, fails; a missing
 // file leaves the scene as it was. A save with a section that no child can write (a class
 // that cannot be made) fails rather than write a file without it.
@@ -506,6 +563,41 @@ TEST_F(Device3DTest, WorldFilesThatCannotBeWrittenOrReadFail)
 
     ExpectError(load("Z:\\no\\such\\folder\\world.txt"), E_FAIL, L"Failed to Load the World File.");
     EXPECT_EQ(CameraCount(device), 1);
+
+    // A file that another program holds open for writing could change while it is read: it
+    // is not loaded. Once that program has let it go it loads, and the load lets it go too.
+    const std::string held = testkit::TempPath("zyk_held_world.txt");
+    ASSERT_EQ(save(device, testkit::Widen(held).c_str()), S_OK);
+    BSTR top = SysAllocString(L"Top");
+    IDispatch* d = nullptr;
+    device->get_Cameras(&d);
+    ICameras* cams = testkit::As<ICameras>(d, IID_ICameras);
+    ASSERT_EQ(cams->get_Add(top, &d), S_OK);
+    d->Release();
+    cams->Release();
+    SysFreeString(top);
+    auto open = [&](DWORD share) {
+        return CreateFileA(held.c_str(), GENERIC_WRITE, share, nullptr, OPEN_EXISTING, 0, nullptr);
+    };
+    HANDLE writer = open(FILE_SHARE_READ | FILE_SHARE_WRITE);
+    ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+    ExpectError(load(held), E_FAIL, L"Failed to Load the World File.");
+    EXPECT_EQ(CameraCount(device), 2);
+    CloseHandle(writer);
+    EXPECT_EQ(load(held), S_OK);
+    EXPECT_EQ(CameraCount(device), 1);
+    writer = open(0);
+    EXPECT_NE(writer, INVALID_HANDLE_VALUE);
+    CloseHandle(writer);
+    // A program that tries to write it while it loads (when the load makes a camera) is refused.
+    CameraMaker maker([&] { return open(FILE_SHARE_READ | FILE_SHARE_WRITE); });
+    DWORD cookie = 0;
+    ASSERT_EQ(CoRegisterClassObject(CLSID_Camera, &maker, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie), S_OK);
+    EXPECT_EQ(load(held), S_OK);
+    CoRevokeClassObject(cookie);
+    EXPECT_GT(maker.refused, 0);
+    EXPECT_EQ(maker.opened, 0);
+    DeleteFileA(held.c_str());
 
     // Lights cannot be made for the moment: a device made meanwhile has none.
     const wchar_t* server = L"CLSID\\{B9523C9D-FAC4-4C8D-934D-9ABADF874E14}\\InprocServer32";
@@ -585,6 +677,9 @@ TEST_F(Device3DTest, ADamagedWorldFileLeavesTheSceneAsItWas)
         {"sections moved", moved, L"Failed to Load the World File."},
         {"a count of 2^32", replaced(text, "\n1\r\n// Object", "\n4294967296\r\n// Object"),
          L"Failed to Load the World File."},
+        // Counts beyond the blocks that follow, in sections that other sections follow.
+        {"2000000000 cameras", "2000000000" + text.substr(text.find("\r\n// Camera")), L"World File Ended Early."},
+        {"99999 lights", replaced(text, "\n1\r\n// Light", "\n99999\r\n// Light"), L"World File Ended Early."},
     };
     // The scene changed since, so that a load that touched it would show.
     VARIANT first = testkit::VarI4(1);
