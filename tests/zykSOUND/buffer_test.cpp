@@ -37,6 +37,27 @@ std::string Dword(uint32_t v)
     return s;
 }
 
+// Changes a registration kChanges times on a thread of its own. changes is odd while a
+// change is being made; after each change the thread waits until checkedAt holds the count
+// at which it ended, so that at least one creation is made wholly between two changes.
+struct RegistrationChanger {
+    static constexpr long kChanges = 500;
+    std::function<void(long)> change;
+    volatile LONG changes = 0, checkedAt = 0, stop = 0;
+
+    static DWORD WINAPI Run(void* p)
+    {
+        auto& s = *static_cast<RegistrationChanger*>(p);
+        for (long i = 0; i < kChanges && !s.stop; ++i) {
+            InterlockedIncrement(&s.changes);
+            s.change(i);
+            const LONG done = InterlockedIncrement(&s.changes);
+            while (InterlockedCompareExchange(&s.checkedAt, 0, 0) != done && !s.stop) SwitchToThread();
+        }
+        return 0;
+    }
+};
+
 TEST(SoundBuffers, AddNeedsAnInitialisedDevice)
 {
     testkit::ComScope com;
@@ -114,6 +135,60 @@ TEST(SoundBuffers, AMissingFileAddsNothing)
     EXPECT_EQ(open.hr, E_FAIL);
     ExpectError(kBuffersSource, IID_IBuffers, SystemText(E_FAIL) + L"Failed to Load File.");
     EXPECT_EQ(CountOf(open.buffers), 1);
+}
+
+// Add makes its Buffer as the class is registered when it is called, however quickly the
+// registration changes: another thread takes the class's server away and gives it back a few
+// hundred times, and every Add made while no change was under way answers as CoCreateInstance
+// right after it (a collection with no DirectSound object fails after making the Buffer).
+TEST(SoundBuffers, AddFollowsEveryChangeOfTheBufferRegistration)
+{
+    testkit::ComScope com;
+    IBuffers* buffers = testkit::Create<IBuffers>(L"ZYKSound.Buffers", IID_IBuffers);
+    ASSERT_TRUE(buffers);
+    const std::wstring key = L"CLSID\\" + testkit::GuidText(CLSID_Buffer) + L"\\InprocServer32";
+    std::wstring server, threading;
+    ASSERT_TRUE(testkit::ReadString(HKEY_CLASSES_ROOT, key, nullptr, server));
+    ASSERT_TRUE(testkit::ReadString(HKEY_CLASSES_ROOT, key, L"ThreadingModel", threading));
+    auto set = [](HKEY k, const wchar_t* name, const std::wstring& value) {
+        RegSetValueExW(k, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                       static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+    };
+    auto registerServer = [&] {
+        HKEY k = nullptr;
+        if (RegCreateKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &k, nullptr)) return;
+        set(k, nullptr, server);
+        set(k, L"ThreadingModel", threading);
+        RegCloseKey(k);
+    };
+
+    RegistrationChanger shared;
+    shared.change = [&](long i) { i % 2 ? registerServer() : (void)RegDeleteKeyW(HKEY_CLASSES_ROOT, key.c_str()); };
+    HANDLE thread = CreateThread(nullptr, 0, &RegistrationChanger::Run, &shared, 0, nullptr);
+    ASSERT_TRUE(thread);
+    BSTR name = SysAllocString(L"unloaded.wav");
+    long checked[2] = {0, 0}, disagreeing = 0;
+    while (WaitForSingleObject(thread, 0) == WAIT_TIMEOUT) {
+        const LONG before = InterlockedCompareExchange(&shared.changes, 0, 0);
+        IDispatch* d = nullptr;
+        const HRESULT added = buffers->get_Add(name, VARIANT_FALSE, &d);
+        IUnknown* direct = nullptr;
+        const HRESULT made = CoCreateInstance(CLSID_Buffer, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
+                                              reinterpret_cast<void**>(&direct));
+        if (direct) direct->Release();
+        if (before % 2 || InterlockedCompareExchange(&shared.changes, 0, 0) != before) continue;
+        ++checked[SUCCEEDED(made)];
+        if ((added == E_POINTER) != SUCCEEDED(made) || (added != E_POINTER && added != E_FAIL)) ++disagreeing;
+        InterlockedExchange(&shared.checkedAt, before);
+        if (disagreeing > 20) InterlockedExchange(&shared.stop, 1);
+    }
+    CloseHandle(thread);
+    SysFreeString(name);
+    registerServer();
+    EXPECT_EQ(disagreeing, 0);
+    EXPECT_GE(checked[0], RegistrationChanger::kChanges / 2);
+    EXPECT_GE(checked[1], RegistrationChanger::kChanges / 2);
+    buffers->Release();
 }
 
 // The cooperative level belongs to the device that the process shares: another
