@@ -298,6 +298,62 @@ TEST(SoundBuffer, NamesUpToThePathLimitLoad)
     buffer->Release();
 }
 
+// A name reaches the file system as the client wrote it: "Ŵave.wav" is not the "Wave.wav"
+// that the ANSI code page would make of it.
+TEST(SoundBuffers, AddOpensTheFileUnderTheNameAsGiven)
+{
+    testkit::ComScope com;
+    OpenDevice open;
+    ASSERT_TRUE(open.buffers);
+    const std::wstring folder = Wide(testkit::ProcessFolder("zyksound_wide"));
+    testkit::WriteAll(testkit::Narrow(folder) + "Wave.wav", Tone());
+    const std::wstring wide = folder + L"\u0174ave.wav";
+    auto add = [&] {
+        BSTR name = SysAllocString(wide.c_str());
+        IDispatch* d = nullptr;
+        const HRESULT hr = open.buffers->get_Add(name, VARIANT_FALSE, &d);
+        SysFreeString(name);
+        if (d) d->Release();
+        return hr;
+    };
+    testkit::ClearError();
+    EXPECT_EQ(add(), E_FAIL);
+    ExpectError(kBuffersSource, IID_IBuffers, SystemText(E_FAIL) + L"Failed to Load File.");
+    HANDLE file = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    const std::string bytes = Tone();
+    DWORD written = 0;
+    EXPECT_TRUE(WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
+    CloseHandle(file);
+    EXPECT_EQ(add(), S_OK);
+    EXPECT_EQ(CountOf(open.buffers), 1);
+}
+
+// Formats that DirectSound takes and then cannot mix end the process at Play: they are
+// refused as bad files, and a good sound still plays afterwards.
+TEST(SoundBuffers, AddRefusesFormatsTheDeviceCannotPlay)
+{
+    testkit::ComScope com;
+    OpenDevice open;
+    ASSERT_TRUE(open.buffers);
+    const std::pair<const char*, std::string> cases[] = {
+        {"rate.wav", Wave(-1, 1, 16, Level(400, 1, 4000))}, // 4294967295 samples a second
+        {"wide.wav", Wave(22050, 1, 64, std::string(3200, '\x10'))},
+    };
+    for (const auto& [name, bytes] : cases) {
+        testkit::ClearError();
+        IBuffer* buffer = open.Add(TempFile(name, bytes));
+        EXPECT_EQ(open.hr, E_FAIL) << name;
+        ExpectError(kBuffersSource, IID_IBuffers, SystemText(E_FAIL) + L"Failed to Load File.");
+        if (buffer) buffer->Play(pm_Single, VARIANT_FALSE), buffer->Release();
+    }
+    EXPECT_EQ(CountOf(open.buffers), 0);
+    IBuffer* good = open.Add(TempFile("after.wav", Tone()));
+    ASSERT_TRUE(good);
+    EXPECT_EQ(good->Play(pm_Single, VARIANT_FALSE), S_OK);
+    good->Release();
+}
+
 TEST(SoundBuffer, AClientsOwnBufferNeedsDirectSoundToLoad)
 {
     testkit::ComScope com;
