@@ -308,6 +308,7 @@ TEST(SoundBuffers, AddOpensTheFileUnderTheNameAsGiven)
     const std::wstring folder = Wide(testkit::ProcessFolder("zyksound_wide"));
     testkit::WriteAll(testkit::Narrow(folder) + "Wave.wav", Tone());
     const std::wstring wide = folder + L"\u0174ave.wav";
+    DeleteFileW(wide.c_str());
     auto add = [&] {
         BSTR name = SysAllocString(wide.c_str());
         IDispatch* d = nullptr;
@@ -327,6 +328,7 @@ TEST(SoundBuffers, AddOpensTheFileUnderTheNameAsGiven)
     CloseHandle(file);
     EXPECT_EQ(add(), S_OK);
     EXPECT_EQ(CountOf(open.buffers), 1);
+    DeleteFileW(wide.c_str());
 }
 
 // Formats that DirectSound takes and then cannot mix end the process at Play: they are
