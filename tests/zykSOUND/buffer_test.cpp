@@ -43,16 +43,16 @@ std::string Dword(uint32_t v)
 struct RegistrationChanger {
     static constexpr long kChanges = 500;
     std::function<void(long)> change;
-    volatile LONG changes = 0, checkedAt = 0, stop = 0;
+    volatile LONG changes = 0, checkedAt = 0;
 
     static DWORD WINAPI Run(void* p)
     {
         auto& s = *static_cast<RegistrationChanger*>(p);
-        for (long i = 0; i < kChanges && !s.stop; ++i) {
+        for (long i = 0; i < kChanges; ++i) {
             InterlockedIncrement(&s.changes);
             s.change(i);
             const LONG done = InterlockedIncrement(&s.changes);
-            while (InterlockedCompareExchange(&s.checkedAt, 0, 0) != done && !s.stop) SwitchToThread();
+            while (InterlockedCompareExchange(&s.checkedAt, 0, 0) != done) SwitchToThread();
         }
         return 0;
     }
@@ -150,15 +150,12 @@ TEST(SoundBuffers, AddFollowsEveryChangeOfTheBufferRegistration)
     std::wstring server, threading;
     ASSERT_TRUE(testkit::ReadString(HKEY_CLASSES_ROOT, key, nullptr, server));
     ASSERT_TRUE(testkit::ReadString(HKEY_CLASSES_ROOT, key, L"ThreadingModel", threading));
-    auto set = [](HKEY k, const wchar_t* name, const std::wstring& value) {
-        RegSetValueExW(k, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                       static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
-    };
     auto registerServer = [&] {
         HKEY k = nullptr;
         if (RegCreateKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &k, nullptr)) return;
-        set(k, nullptr, server);
-        set(k, L"ThreadingModel", threading);
+        for (const auto& [name, value] : {std::make_pair(L"", &server), std::make_pair(L"ThreadingModel", &threading)})
+            RegSetValueExW(k, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value->c_str()),
+                           static_cast<DWORD>((value->size() + 1) * sizeof(wchar_t)));
         RegCloseKey(k);
     };
 
@@ -180,7 +177,6 @@ TEST(SoundBuffers, AddFollowsEveryChangeOfTheBufferRegistration)
         ++checked[SUCCEEDED(made)];
         if ((added == E_POINTER) != SUCCEEDED(made) || (added != E_POINTER && added != E_FAIL)) ++disagreeing;
         InterlockedExchange(&shared.checkedAt, before);
-        if (disagreeing > 20) InterlockedExchange(&shared.stop, 1);
     }
     CloseHandle(thread);
     SysFreeString(name);
