@@ -13,10 +13,17 @@ constexpr uint32_t kWave = 0x45564157;   // "WAVE"
 constexpr uint32_t kFormat = 0x20746D66; // "fmt "
 constexpr uint32_t kData = 0x61746164;   // "data"
 
+constexpr unsigned kPcm = 1;
+constexpr unsigned kExtensible = 0xFFFE;
+// The 22 bytes that an extensible record adds: valid bits, channel mask, sub-format GUID.
+constexpr size_t kExtension = 22;
+
 uint32_t Dword(const uint8_t* p)
 {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
+
+unsigned Word(const uint8_t* p) { return unsigned(p[0]) | unsigned(p[1]) << 8; }
 
 } // namespace
 
@@ -36,6 +43,7 @@ WaveResult ParseWave(const uint8_t* data, size_t size, WaveChunks& out)
         if (id == kFormat && length > end - position) return WaveResult::Truncated;
         if (id == kFormat && !haveFormat) {
             if (length < kWaveMinFormat) return WaveResult::ShortFormat;
+            if (!WaveFormatPlayable(data + position, length)) return WaveResult::Unplayable;
             found.formatOffset = size_t(position);
             found.formatSize = length;
             haveFormat = true;
@@ -76,6 +84,25 @@ std::vector<uint8_t> WaveFormatRecord(const uint8_t* format, size_t size)
     record[17] = uint8_t(kept >> 8);
     record.resize(kWaveFormatRecord + kept);
     return record;
+}
+
+// The device takes such a record and then fails while mixing it: a rate of 4294967295
+// divides by zero, 64-bit PCM jumps nowhere.
+bool WaveFormatPlayable(const uint8_t* format, size_t size)
+{
+    const std::vector<uint8_t> record = WaveFormatRecord(format, size);
+    const uint8_t* r = record.data();
+    const unsigned channels = Word(r + 2), align = Word(r + 12), bits = Word(r + 14);
+    const uint32_t rate = Dword(r + 4);
+    if (rate < kWaveRateMin || rate > kWaveRateMax) return false;
+    if (channels == 0 || bits == 0 || bits % 8 || align != channels * (bits / 8)) return false;
+    unsigned tag = Word(r);
+    if (tag == kExtensible) {
+        if (record.size() < kWaveFormatRecord + kExtension) return false;
+        // The sub-format GUID begins with the tag it stands for.
+        tag = Dword(r + kWaveFormatRecord + 6) <= 0xFFFF ? Word(r + kWaveFormatRecord + 6) : 0;
+    }
+    return tag != kPcm || bits == 8 || bits == 16;
 }
 
 } // namespace zyk::formats

@@ -14,6 +14,9 @@ namespace zyk::formats {
 inline constexpr size_t kWaveMinFormat = 14;
 // The size of the wave format record with its extra-size field.
 inline constexpr size_t kWaveFormatRecord = 18;
+// The sample rates a sound device plays (DSBFREQUENCY_MIN and DSBFREQUENCY_MAX of DirectSound 7).
+inline constexpr uint32_t kWaveRateMin = 100;
+inline constexpr uint32_t kWaveRateMax = 100000;
 
 // Where the two chunks lie, as offsets from the start of the buffer.
 struct WaveChunks {
@@ -29,6 +32,7 @@ enum class WaveResult {
     ShortFormat, // a "fmt " chunk below kWaveMinFormat bytes
     Truncated,   // a chunk header, or a "fmt " chunk, runs past the end before both were found
     Missing,     // the walk ended without a format and non-empty samples
+    Unplayable,  // the first "fmt " chunk holds a format no sound device plays (WaveFormatPlayable)
 };
 
 // Walks the chunks of `size` bytes at `data`. The walk starts after the header, ends at
@@ -37,6 +41,7 @@ enum class WaveResult {
 // "data" chunk that claims more than the walk holds (a file cut short) gives the samples
 // up to the walk's end.
 // Each chunk is followed by a pad byte when its size is odd. On failure `out` is zero.
+// The format found must be playable (WaveFormatPlayable).
 WaveResult ParseWave(const uint8_t* data, size_t size, WaveChunks& out);
 
 // The wave format record to hand to a sound device for a "fmt " chunk of `size` bytes:
@@ -44,5 +49,12 @@ WaveResult ParseWave(const uint8_t* data, size_t size, WaveChunks& out);
 // larger than the bytes that follow the record in the chunk. A PCM record without its
 // sample size (a 14-byte chunk) gets the one its block alignment and channels give.
 std::vector<uint8_t> WaveFormatRecord(const uint8_t* format, size_t size);
+
+// Whether the record that WaveFormatRecord makes of a "fmt " chunk is one a sound device
+// can play: whatever the tag, a rate from kWaveRateMin to kWaveRateMax, at least one
+// channel, a whole number of bytes a sample and a block of one sample of each channel;
+// for PCM (also as the sub-format of an extensible record) 8 or 16 bits; an extensible
+// record only with its whole extension.
+bool WaveFormatPlayable(const uint8_t* format, size_t size);
 
 } // namespace zyk::formats

@@ -134,10 +134,12 @@ HRESULT CBuffer::Stop()
 HRESULT CBuffer::Load(BSTR filename, VARIANT_BOOL use3D)
 {
     return Member([&]() -> HRESULT {
-        // The name in the ANSI code page, as the file and resource functions take it.
-        std::string name;
+        // The name goes to the resource and file functions as the client gave it; its length
+        // is counted in the ANSI code page, where a name takes at most MAX_PATH bytes.
+        const wchar_t* name = filename ? filename : L"";
+        size_t bytes = 0;
         try {
-            name = zyk::com::ToAnsi(filename);
+            bytes = zyk::com::ToAnsi(name).size();
         } catch (const std::bad_alloc&) {
             throw failure(E_OUTOFMEMORY, "Out of Memory.");
         }
@@ -145,10 +147,10 @@ HRESULT CBuffer::Load(BSTR filename, VARIANT_BOOL use3D)
         IDirectSound* ds = ds_.Get();
         if (!ds) throw failure(E_POINTER, "Buffer Not Initialised.");
         ReleaseSound();
-        // A name takes at most MAX_PATH bytes; a longer one is not tried cut short.
-        if (name.size() > MAX_PATH) return E_FAIL;
+        // A longer name is not tried cut short.
+        if (bytes > MAX_PATH) return E_FAIL;
         const bool threeD = (use3D & 0xFFFF) != 0;
-        IDirectSoundBuffer* loaded = threeD ? LoadWave3DBuffer(ds, name.c_str()) : LoadWaveBuffer(ds, name.c_str());
+        IDirectSoundBuffer* loaded = threeD ? LoadWave3DBuffer(ds, name) : LoadWaveBuffer(ds, name);
         if (!loaded) return E_FAIL;
         buffer_ = Ptr<IDirectSoundBuffer>::Adopt(loaded);
         owner_ = Ptr<IDirectSound>(ds);

@@ -7,6 +7,9 @@
 using zyk::formats::WaveChunks;
 using zyk::formats::WaveResult;
 
+static_assert(zyk::formats::kWaveRateMin == DSBFREQUENCY_MIN && zyk::formats::kWaveRateMax == DSBFREQUENCY_MAX,
+              "the reader refuses the rates that DirectSound does");
+
 namespace {
 
 constexpr DWORD kPlainFlags = DSBCAPS_STATIC | DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLPAN | DSBCAPS_CTRLVOLUME;
@@ -15,14 +18,14 @@ constexpr DWORD k3DFlags = DSBCAPS_STATIC | DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRL
 // The file mapped read-only for as long as this lives.
 class MappedFile {
 public:
-    explicit MappedFile(const char* name)
+    explicit MappedFile(const wchar_t* name)
     {
-        HANDLE file = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        HANDLE file = CreateFileW(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
         if (file == INVALID_HANDLE_VALUE) return;
         DWORD high = 0;
         DWORD low = GetFileSize(file, &high);
         HANDLE mapping = high == 0 && low != INVALID_FILE_SIZE && low > 0
-                             ? CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 0, nullptr)
+                             ? CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr)
                              : nullptr;
         CloseHandle(file);
         if (!mapping) return;
@@ -64,7 +67,7 @@ IDirectSoundBuffer* CreateFilled(IDirectSound* ds, const WaveData& wave, DWORD f
     return buffer;
 }
 
-IDirectSoundBuffer* LoadWave(IDirectSound* ds, const char* name, DWORD flags)
+IDirectSoundBuffer* LoadWave(IDirectSound* ds, const wchar_t* name, DWORD flags)
 {
     if (!ds || !name) return nullptr;
     WaveData wave;
@@ -89,10 +92,10 @@ bool ParseWaveData(const void* bytes, size_t size, WaveData& out)
     return true;
 }
 
-bool FindWaveResource(const char* name, WaveData& out)
+bool FindWaveResource(const wchar_t* name, WaveData& out)
 {
     out = WaveData{};
-    HRSRC found = FindResourceA(nullptr, name, "WAV");
+    HRSRC found = FindResourceW(nullptr, name, L"WAV");
     if (!found) return false;
     HGLOBAL loaded = LoadResource(nullptr, found);
     const void* bytes = loaded ? LockResource(loaded) : nullptr;
@@ -117,9 +120,9 @@ bool FillWaveBuffer(IDirectSoundBuffer* buffer, const void* samples, size_t size
     return true;
 }
 
-IDirectSoundBuffer* LoadWaveBuffer(IDirectSound* ds, const char* name) { return LoadWave(ds, name, kPlainFlags); }
+IDirectSoundBuffer* LoadWaveBuffer(IDirectSound* ds, const wchar_t* name) { return LoadWave(ds, name, kPlainFlags); }
 
-IDirectSoundBuffer* LoadWave3DBuffer(IDirectSound* ds, const char* name) { return LoadWave(ds, name, k3DFlags); }
+IDirectSoundBuffer* LoadWave3DBuffer(IDirectSound* ds, const wchar_t* name) { return LoadWave(ds, name, k3DFlags); }
 
 IDirectSoundBuffer* CreateListenerBuffer(IDirectSound* ds)
 {

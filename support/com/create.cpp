@@ -15,58 +15,72 @@ thread_local CreationScope* openScope = nullptr;
 // Tells whether the registration of any class may have changed: it watches the class
 // keys of the machine and of the user (everything under HKEY_CLASSES_ROOT) for a change
 // of a key or a value, and counts the changes seen. Process-wide.
+//
+// A notification is good for one change, and registering one resets its event (Wine does
+// both), so each key has an event of its own: with one event for both, a change to the
+// first key made while the second is being watched again left the event reset and the
+// first key unwatched, and no later change was ever seen.
 class RegistrationWatch {
 public:
     RegistrationWatch()
     {
         InitializeCriticalSection(&lock_);
-        event_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-        RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Classes", 0, KEY_NOTIFY, &machine_);
-        RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Classes", 0, nullptr, 0, KEY_NOTIFY, nullptr, &user_, nullptr);
-        armed_ = Arm();
+        RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Classes", 0, KEY_NOTIFY, &keys_[0]);
+        RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Classes", 0, nullptr, 0, KEY_NOTIFY, nullptr, &keys_[1],
+                        nullptr);
+        armed_ = true;
+        for (size_t i = 0; i < kKeys; ++i) {
+            events_[i] = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+            armed_ = armed_ && Arm(i);
+        }
     }
     ~RegistrationWatch()
     {
-        if (machine_) RegCloseKey(machine_);
-        if (user_) RegCloseKey(user_);
-        if (event_) CloseHandle(event_);
+        for (size_t i = 0; i < kKeys; ++i) {
+            if (keys_[i]) RegCloseKey(keys_[i]);
+            if (events_[i]) CloseHandle(events_[i]);
+        }
         DeleteCriticalSection(&lock_);
     }
     RegistrationWatch(const RegistrationWatch&) = delete;
     RegistrationWatch& operator=(const RegistrationWatch&) = delete;
 
     // The number of changes seen so far, or -1 when the keys cannot be watched. A change
-    // made before the call (by any thread or process) is counted by it.
+    // that ended before the call (made by any thread or process) is counted by it: its key's
+    // event is still set, or the caller that reset it counted it under the lock first.
     LONG Changes()
     {
-        if (WaitForSingleObject(event_, 0) == WAIT_OBJECT_0) {
-            EnterCriticalSection(&lock_);
-            if (WaitForSingleObject(event_, 0) == WAIT_OBJECT_0) {
-                // Watched again before the count moves on: a change after this point
-                // signals anew, one before it is read by whoever sees the new count.
-                ResetEvent(event_);
-                armed_ = armed_ && Arm();
-                InterlockedIncrement(&changes_);
+        EnterCriticalSection(&lock_);
+        if (armed_ && WaitForMultipleObjects(kKeys, events_, FALSE, 0) < WAIT_OBJECT_0 + kKeys) {
+            for (size_t i = 0; i < kKeys; ++i) {
+                if (WaitForSingleObject(events_[i], 0) != WAIT_OBJECT_0) continue;
+                // Watched again before the count moves on: a change from here on sets the
+                // event anew, and one before it is read by whoever sees the new count.
+                ResetEvent(events_[i]);
+                armed_ = armed_ && Arm(i);
             }
-            LeaveCriticalSection(&lock_);
+            ++changes_;
         }
-        return armed_ ? changes_ : -1;
+        const LONG seen = armed_ ? changes_ : -1;
+        LeaveCriticalSection(&lock_);
+        return seen;
     }
 
 private:
-    bool Arm()
+    static constexpr size_t kKeys = 2;
+
+    bool Arm(size_t i)
     {
         const DWORD filter = REG_NOTIFY_CHANGE_NAME | REG_NOTIFY_CHANGE_LAST_SET;
-        return event_ && machine_ && user_ &&
-               RegNotifyChangeKeyValue(machine_, TRUE, filter, event_, TRUE) == ERROR_SUCCESS &&
-               RegNotifyChangeKeyValue(user_, TRUE, filter, event_, TRUE) == ERROR_SUCCESS;
+        return events_[i] && keys_[i] &&
+               RegNotifyChangeKeyValue(keys_[i], TRUE, filter, events_[i], TRUE) == ERROR_SUCCESS;
     }
 
     CRITICAL_SECTION lock_;
-    HANDLE event_ = nullptr;
-    HKEY machine_ = nullptr, user_ = nullptr;
-    volatile bool armed_ = false;
-    volatile LONG changes_ = 0;
+    HKEY keys_[kKeys] = {}; // the machine's class keys, then the user's
+    HANDLE events_[kKeys] = {};
+    bool armed_ = false;
+    LONG changes_ = 0;
 };
 
 RegistrationWatch& Watch()

@@ -186,6 +186,39 @@ TEST(Wave, NeverReadsPastTheBufferWhateverTheSizesSay)
     EXPECT_EQ(c.dataSize, 0u);
 }
 
+// The formats a sound device takes and then cannot mix (a rate of 4294967295, 64-bit PCM)
+// are refused with everything else outside its limits; the edges of the limits pass.
+TEST(Wave, RefusesFormatsNoSoundDeviceCanPlay)
+{
+    struct Case {
+        unsigned tag, channels;
+        uint32_t rate;
+        unsigned bits, align, subFormat; // subFormat: the tag of an extensible record's GUID, 0 for none
+        bool playable;
+    };
+    const Case cases[] = {
+        {1, 1, 100, 16, 2, 0, true},         {1, 1, 100000, 16, 2, 0, true},      {1, 2, 11025, 8, 2, 0, true},
+        {1, 1, 99, 16, 2, 0, false},         {1, 1, 100001, 16, 2, 0, false},     {1, 1, 0xFFFFFFFF, 16, 2, 0, false},
+        {1, 1, 22050, 64, 8, 0, false},      {1, 1, 22050, 24, 3, 0, false},      {1, 1, 22050, 16, 3, 0, false},
+        {1, 0, 22050, 16, 0, 0, false},      {3, 2, 22050, 32, 8, 0, true},       {3, 1, 22050, 64, 8, 0, true},
+        {3, 1, 22050, 12, 2, 0, false},      {0xFFFE, 2, 48000, 16, 4, 1, true},  {0xFFFE, 2, 48000, 64, 16, 1, false},
+        {0xFFFE, 2, 48000, 64, 16, 3, true}, {0xFFFE, 2, 48000, 16, 4, 0, false}, // no extension
+    };
+    for (const Case& k : cases) {
+        Bytes f = Format(k.subFormat ? 40 : 16);
+        f[0] = uint8_t(k.tag), f[1] = uint8_t(k.tag >> 8), f[2] = uint8_t(k.channels);
+        for (int i = 0; i < 4; ++i) f[4 + i] = uint8_t(k.rate >> (8 * i));
+        f[12] = uint8_t(k.align), f[14] = uint8_t(k.bits);
+        if (k.subFormat) f[16] = 22, f[24] = uint8_t(k.subFormat);
+        Bytes body;
+        Chunk(body, "fmt ", f);
+        Chunk(body, "data", {1, 2, 3, 4});
+        WaveChunks c;
+        EXPECT_EQ(Parse(Riff(body), c), k.playable ? WaveResult::Ok : WaveResult::Unplayable)
+            << k.tag << " " << k.channels << " " << k.rate << " " << k.bits;
+    }
+}
+
 TEST(Wave, FormatRecordNeverClaimsMoreThanTheChunkHolds)
 {
     // A 14-byte chunk grows to the 18-byte record with no extra bytes, and a PCM one

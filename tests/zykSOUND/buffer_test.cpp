@@ -37,6 +37,27 @@ std::string Dword(uint32_t v)
     return s;
 }
 
+// Changes a registration kChanges times on a thread of its own. changes is odd while a
+// change is being made; after each change the thread waits until checkedAt holds the count
+// at which it ended, so that at least one creation is made wholly between two changes.
+struct RegistrationChanger {
+    static constexpr long kChanges = 500;
+    std::function<void(long)> change;
+    volatile LONG changes = 0, checkedAt = 0;
+
+    static DWORD WINAPI Run(void* p)
+    {
+        auto& s = *static_cast<RegistrationChanger*>(p);
+        for (long i = 0; i < kChanges; ++i) {
+            InterlockedIncrement(&s.changes);
+            s.change(i);
+            const LONG done = InterlockedIncrement(&s.changes);
+            while (InterlockedCompareExchange(&s.checkedAt, 0, 0) != done) SwitchToThread();
+        }
+        return 0;
+    }
+};
+
 TEST(SoundBuffers, AddNeedsAnInitialisedDevice)
 {
     testkit::ComScope com;
@@ -114,6 +135,56 @@ TEST(SoundBuffers, AMissingFileAddsNothing)
     EXPECT_EQ(open.hr, E_FAIL);
     ExpectError(kBuffersSource, IID_IBuffers, SystemText(E_FAIL) + L"Failed to Load File.");
     EXPECT_EQ(CountOf(open.buffers), 1);
+}
+
+// Add makes its Buffer as the class is registered when it is called, however quickly the
+// registration changes: another thread takes the class's server away and gives it back a few
+// hundred times, and every Add made while no change was under way answers as CoCreateInstance
+// right after it (a collection with no DirectSound object fails after making the Buffer).
+TEST(SoundBuffers, AddFollowsEveryChangeOfTheBufferRegistration)
+{
+    testkit::ComScope com;
+    IBuffers* buffers = testkit::Create<IBuffers>(L"ZYKSound.Buffers", IID_IBuffers);
+    ASSERT_TRUE(buffers);
+    const std::wstring key = L"CLSID\\" + testkit::GuidText(CLSID_Buffer) + L"\\InprocServer32";
+    std::wstring server, threading;
+    ASSERT_TRUE(testkit::ReadString(HKEY_CLASSES_ROOT, key, nullptr, server));
+    ASSERT_TRUE(testkit::ReadString(HKEY_CLASSES_ROOT, key, L"ThreadingModel", threading));
+    auto registerServer = [&] {
+        HKEY k = nullptr;
+        if (RegCreateKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &k, nullptr)) return;
+        for (const auto& [name, value] : {std::make_pair(L"", &server), std::make_pair(L"ThreadingModel", &threading)})
+            RegSetValueExW(k, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value->c_str()),
+                           static_cast<DWORD>((value->size() + 1) * sizeof(wchar_t)));
+        RegCloseKey(k);
+    };
+
+    RegistrationChanger shared;
+    shared.change = [&](long i) { i % 2 ? registerServer() : (void)RegDeleteKeyW(HKEY_CLASSES_ROOT, key.c_str()); };
+    HANDLE thread = CreateThread(nullptr, 0, &RegistrationChanger::Run, &shared, 0, nullptr);
+    ASSERT_TRUE(thread);
+    BSTR name = SysAllocString(L"unloaded.wav");
+    long checked[2] = {0, 0}, disagreeing = 0;
+    while (WaitForSingleObject(thread, 0) == WAIT_TIMEOUT) {
+        const LONG before = InterlockedCompareExchange(&shared.changes, 0, 0);
+        IDispatch* d = nullptr;
+        const HRESULT added = buffers->get_Add(name, VARIANT_FALSE, &d);
+        IUnknown* direct = nullptr;
+        const HRESULT made = CoCreateInstance(CLSID_Buffer, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
+                                              reinterpret_cast<void**>(&direct));
+        if (direct) direct->Release();
+        if (before % 2 || InterlockedCompareExchange(&shared.changes, 0, 0) != before) continue;
+        ++checked[SUCCEEDED(made)];
+        if ((added == E_POINTER) != SUCCEEDED(made) || (added != E_POINTER && added != E_FAIL)) ++disagreeing;
+        InterlockedExchange(&shared.checkedAt, before);
+    }
+    CloseHandle(thread);
+    SysFreeString(name);
+    registerServer();
+    EXPECT_EQ(disagreeing, 0);
+    EXPECT_GE(checked[0], RegistrationChanger::kChanges / 2);
+    EXPECT_GE(checked[1], RegistrationChanger::kChanges / 2);
+    buffers->Release();
 }
 
 // The cooperative level belongs to the device that the process shares: another
@@ -221,6 +292,64 @@ TEST(SoundBuffer, NamesUpToThePathLimitLoad)
     EXPECT_EQ(Load(buffer, path + "x"), E_FAIL);
     EXPECT_FALSE(testkit::TakeError().present);
     buffer->Release();
+}
+
+// A name reaches the file system as the client wrote it: "Ŵave.wav" is not the "Wave.wav"
+// that the ANSI code page would make of it.
+TEST(SoundBuffers, AddOpensTheFileUnderTheNameAsGiven)
+{
+    testkit::ComScope com;
+    OpenDevice open;
+    ASSERT_TRUE(open.buffers);
+    const std::wstring folder = Wide(testkit::ProcessFolder("zyksound_wide"));
+    testkit::WriteAll(testkit::Narrow(folder) + "Wave.wav", Tone());
+    const std::wstring wide = folder + L"\u0174ave.wav";
+    DeleteFileW(wide.c_str());
+    auto add = [&] {
+        BSTR name = SysAllocString(wide.c_str());
+        IDispatch* d = nullptr;
+        const HRESULT hr = open.buffers->get_Add(name, VARIANT_FALSE, &d);
+        SysFreeString(name);
+        if (d) d->Release();
+        return hr;
+    };
+    testkit::ClearError();
+    EXPECT_EQ(add(), E_FAIL);
+    ExpectError(kBuffersSource, IID_IBuffers, SystemText(E_FAIL) + L"Failed to Load File.");
+    HANDLE file = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    const std::string bytes = Tone();
+    DWORD written = 0;
+    EXPECT_TRUE(WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
+    CloseHandle(file);
+    EXPECT_EQ(add(), S_OK);
+    EXPECT_EQ(CountOf(open.buffers), 1);
+    DeleteFileW(wide.c_str());
+}
+
+// Formats that DirectSound takes and then cannot mix end the process at Play: they are
+// refused as bad files, and a good sound still plays afterwards.
+TEST(SoundBuffers, AddRefusesFormatsTheDeviceCannotPlay)
+{
+    testkit::ComScope com;
+    OpenDevice open;
+    ASSERT_TRUE(open.buffers);
+    const std::pair<const char*, std::string> cases[] = {
+        {"rate.wav", Wave(-1, 1, 16, Level(400, 1, 4000))}, // 4294967295 samples a second
+        {"wide.wav", Wave(22050, 1, 64, std::string(3200, '\x10'))},
+    };
+    for (const auto& [name, bytes] : cases) {
+        testkit::ClearError();
+        IBuffer* buffer = open.Add(TempFile(name, bytes));
+        EXPECT_EQ(open.hr, E_FAIL) << name;
+        ExpectError(kBuffersSource, IID_IBuffers, SystemText(E_FAIL) + L"Failed to Load File.");
+        if (buffer) buffer->Play(pm_Single, VARIANT_FALSE), buffer->Release();
+    }
+    EXPECT_EQ(CountOf(open.buffers), 0);
+    IBuffer* good = open.Add(TempFile("after.wav", Tone()));
+    ASSERT_TRUE(good);
+    EXPECT_EQ(good->Play(pm_Single, VARIANT_FALSE), S_OK);
+    good->Release();
 }
 
 TEST(SoundBuffer, AClientsOwnBufferNeedsDirectSoundToLoad)
