@@ -12,6 +12,7 @@
 #include "texturestore.h"
 #include "xfile.h"
 #include "xfiletemplates.h"
+#include "zyk3D.h"
 
 namespace {
 
@@ -613,6 +614,22 @@ TEST_F(XFileLoad, FilesPastTheFileApisLimits)
     for (int i = 0; i < 400; ++i) wide += Mesh("C" + std::to_string(i), kTriangle, {"3;0,1,2;"});
     hr = Load(wide + "}\n");
     EXPECT_TRUE(hr == S_OK || model.Root() == nullptr) << std::hex << hr;
+}
+
+// A name the ANSI code page holds only as another name ("\u0174" becomes "W") is not opened
+// under that other name, though a file of it exists.
+TEST_F(XFileLoad, NamesOutsideTheCodePageAreNotOpenedAsAnother)
+{
+    Write("World.x", kHeader + Mesh("T", kTriangle, {"3;0,1,2;"}));
+    zyk::com::Ptr<IParts> parts = testkit::Make<IParts>(L"zyk3D.Parts", IID_IParts);
+    ASSERT_TRUE(parts);
+    BSTR name = SysAllocString((testkit::Widen(Folder()) + L"\u0174orld.x").c_str());
+    testkit::ClearError();
+    const HRESULT hr = parts->Load(name);
+    SysFreeString(name);
+    EXPECT_EQ(hr, HRESULT_FROM_WIN32(ERROR_NO_UNICODE_TRANSLATION));
+    testkit::ExpectError(L"zyk3D.Parts.1", IID_IParts,
+                         testkit::SystemText(hr) + L"Failed to Load the requested X File.");
 }
 
 // ---- data blocks the file API would never hand out, through a stand-in data object ----
