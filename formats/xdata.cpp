@@ -107,4 +107,107 @@ bool ReadXMaterial(const void* data, size_t size, XMaterialRecord& out)
     return true;
 }
 
+namespace {
+
+// Children counted per open object, the innermost last. Objects nested deeper than the
+// file API follows are not counted.
+class ChildCount {
+public:
+    explicit ChildCount(uint32_t& most) : most_(most) { most_ = 0; }
+    void Open()
+    {
+        if (depth_ > 0 && depth_ <= kDepth && ++open_[depth_ - 1] > most_) most_ = open_[depth_ - 1];
+        if (depth_ < kDepth) open_[depth_] = 0;
+        ++depth_;
+    }
+    void Close()
+    {
+        if (depth_ > 0) --depth_;
+    }
+
+private:
+    static constexpr size_t kDepth = 4096;
+    uint32_t& most_;
+    size_t depth_ = 0;
+    uint32_t open_[kDepth];
+};
+
+void CountText(const uint8_t* p, const uint8_t* end, ChildCount& count)
+{
+    while (p < end) {
+        const uint8_t c = *p++;
+        if (c == '{') {
+            count.Open();
+        } else if (c == '}') {
+            count.Close();
+        } else if (c == '"') {
+            while (p < end && *p++ != '"') {}
+        } else if (c == '#' || (c == '/' && p < end && *p == '/')) {
+            while (p < end && *p != '\n') ++p;
+        }
+    }
+}
+
+void CountBinary(const uint8_t* p, const uint8_t* end, size_t floatSize, ChildCount& count)
+{
+    enum : uint16_t {
+        Name = 1,
+        String = 2,
+        Integer = 3,
+        Guid = 5,
+        IntegerList = 6,
+        FloatList = 7,
+        OBrace = 10,
+        CBrace = 11
+    };
+    // skip bytes of data, false when the file ends first
+    auto skip = [&](uint64_t bytes) {
+        if (bytes > uint64_t(end - p)) return false;
+        p += bytes;
+        return true;
+    };
+    while (end - p >= 2) {
+        const uint16_t token = uint16_t(p[0] | p[1] << 8);
+        p += 2;
+        uint32_t n = 0;
+        const bool counted = token == Name || token == String || token == IntegerList || token == FloatList;
+        if (counted) {
+            if (end - p < 4) return;
+            n = XU32(p);
+            p += 4;
+        }
+        bool more = true;
+        switch (token) {
+        case Name:
+        case String: more = skip(n); break;
+        case Integer: more = skip(4); break;
+        case Guid: more = skip(16); break;
+        case IntegerList: more = skip(uint64_t(n) * 4); break;
+        case FloatList: more = skip(uint64_t(n) * floatSize); break;
+        case OBrace: count.Open(); break;
+        case CBrace: count.Close(); break;
+        default: break; // punctuation and keywords carry no data
+        }
+        if (!more) return;
+    }
+}
+
+} // namespace
+
+bool MostXChildren(const void* data, size_t size, uint32_t& most)
+{
+    most = 0;
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    if (!p || size < 16 || std::memcmp(p, "xof ", 4) != 0) return false;
+    const bool text = std::memcmp(p + 8, "txt ", 4) == 0, binary = std::memcmp(p + 8, "bin ", 4) == 0;
+    if (!text && !binary) return false;
+    ChildCount count(most);
+    if (text) {
+        CountText(p + 16, p + size, count);
+    } else {
+        CountBinary(p + 16, p + size, std::memcmp(p + 12, "0064", 4) == 0 ? 8 : 4, count);
+    }
+    return true;
+}
+
 } // namespace zyk::formats

@@ -61,6 +61,14 @@ bool ReadXArray(const void* data, size_t size, size_t itemSize, XArrayRecord& ou
 // Takes the first 44 bytes; more is allowed (a material's optional members follow).
 bool ReadXMaterial(const void* data, size_t size, XMaterialRecord& out);
 
+// The most child objects (inline data objects and references alike) that any one object
+// of a whole `.x` file holds, for the file API's limit on them: the braces nested directly
+// inside an object's braces, in the text form (strings and comments skipped) and in the
+// binary form (the data of names, strings, GUIDs and number lists skipped). Top-level
+// objects are no one's children. False for another form (a compressed one) or bytes that
+// are no `.x` file; a file cut short counts what it holds.
+bool MostXChildren(const void* data, size_t size, uint32_t& most);
+
 // Little-endian field reads at a byte address.
 uint32_t XU32(const uint8_t* p);
 float XF32(const uint8_t* p);

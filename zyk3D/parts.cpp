@@ -11,6 +11,19 @@
 #include <d3d.h>
 #include <new>
 #include <string>
+#include <string_view>
+
+namespace {
+
+// Whether a name ends in ".x" (either case for the wide name; the ANSI one is lower-cased).
+template <class Text>
+bool EndsInX(const Text& name)
+{
+    const size_t n = name.size();
+    return n >= 2 && name[n - 2] == '.' && (name[n - 1] == 'x' || name[n - 1] == 'X');
+}
+
+} // namespace
 
 CParts::~CParts()
 {
@@ -31,23 +44,25 @@ HRESULT CParts::Load(BSTR filename)
         lastName_.Assign(filename);
 
         // The name in the ANSI code page, lower-cased; the file system matches it whatever
-        // the case of the file's own name.
+        // the case of the file's own name. A name the code page holds only as another name
+        // is not opened under that other name.
         std::string name;
+        bool exact = false;
         try {
-            name = zyk::com::ToAnsi(filename);
+            exact = zyk::com::ToAnsiExact(filename, name);
         } catch (const std::bad_alloc&) {
             return; // no room for the name: nothing is loaded
         }
         CharLowerBuffA(name.data(), static_cast<DWORD>(name.size()));
 
-        const size_t n = name.size();
-        if (n >= 2 && name[n - 2] == '.' && name[n - 1] == 'x') {
+        if (exact ? EndsInX(name) : EndsInX(std::wstring_view(filename ? filename : L""))) {
             model_ = new (std::nothrow) CXFile;
             if (!model_) throw failure(E_OUTOFMEMORY, IDS_OUTOFMEMORY);
             ZYK_TRACE("Loading X-File --> '%ls'\n", filename);
             // A name past the path limit is refused whole rather than opened cut short.
-            HRESULT hr = n > zyk::com::kAnsiPathMax ? HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE)
-                                                    : model_->Load(name.c_str());
+            HRESULT hr = !exact                                 ? HRESULT_FROM_WIN32(ERROR_NO_UNICODE_TRANSLATION)
+                         : name.size() > zyk::com::kAnsiPathMax ? HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE)
+                                                                : model_->Load(name.c_str());
             if (FAILED(hr)) throw failure(hr, "Failed to Load the requested X File.");
         }
         ZYK_TRACE("Restoring Textures.\n");

@@ -5,11 +5,14 @@
 #include "texturestore.h"
 #include "com/error.h"
 #include "com/ptr.h"
+#include "com/text.h"
 #include "com/trace.h"
+#include "image/file.h"
 #include "formats/xdata.h"
 
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 using zyk::com::DebugOut;
@@ -20,6 +23,9 @@ namespace {
 
 constexpr char kRootName[] = "D3DFile_Root";
 constexpr size_t kTextureNameMax = 127; // characters of a TextureFilename kept
+// The children of one object that the file API's reader has room for: it fails a file with
+// one more, and one with more still it reads past that room and hands out a damaged tree.
+constexpr uint32_t kMaxChildren = 200;
 
 void Trace(const char* text) { OutputDebugStringA(text); }
 
@@ -152,12 +158,13 @@ struct Loading {
 // keeps memory of every file it cannot open): that gives the code it would have given.
 HRESULT Enumerate(Loading& l, const char* path)
 {
-    const DWORD attributes = GetFileAttributesA(path);
+    const DWORD attributes = GetFileAttributesW(zyk::com::FromAnsi(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return DXFILEERR_FILENOTFOUND;
     return l.file->CreateEnumObject(const_cast<char*>(path), DXFILELOAD_FROMFILE, l.objects.Out());
 }
 
-HRESULT OpenFile(Loading& l, const char* filename)
+// The file that opened as named or under the media folder, in opened.
+HRESULT OpenFile(Loading& l, const char* filename, std::string& opened)
 {
     Trace("ZYK: Enumerating object --> '");
     Trace(filename);
@@ -165,6 +172,7 @@ HRESULT OpenFile(Loading& l, const char* filename)
     HRESULT hr = Enumerate(l, filename);
     if (SUCCEEDED(hr)) {
         Trace("Succeeded.\n");
+        opened = filename;
         return hr;
     }
     Trace("Failed.\n");
@@ -179,11 +187,30 @@ HRESULT OpenFile(Loading& l, const char* filename)
         Trace(path);
         Trace(" --> ");
         hr = Enumerate(l, path);
+        if (SUCCEEDED(hr)) opened = path;
     } else {
         Trace(" --> "); // the joined name does not fit: the first attempt's code stands
     }
     Trace(SUCCEEDED(hr) ? "Succeeded.\n" : "Failed.\n");
     return hr;
+}
+
+// A file with an object of more children than the file API's reader has room for is
+// refused before the reader reaches its objects: DXFILEERR_PARSEERROR, as the reader
+// answers for the first child too many. A form the scan does not read (a compressed one)
+// is left to the reader.
+HRESULT CheckChildren(const std::string& path)
+{
+    std::vector<uint8_t> bytes;
+    uint32_t most = 0;
+    try {
+        if (!zyk::image::ReadWholeFile(path.c_str(), bytes)) return S_OK; // the reader gives its own answer
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+    if (!fmt::MostXChildren(bytes.data(), bytes.size(), most) || most <= kMaxChildren) return S_OK;
+    DebugOut("ZYK: (Error) An object holds %lu children.\n", static_cast<unsigned long>(most));
+    return DXFILEERR_PARSEERROR;
 }
 
 HRESULT FrameInto(IDirectXFileData* object, CXFileObject* parent, HRESULT& walk);
@@ -249,7 +276,10 @@ HRESULT CXFile::Load(const char* filename)
     }
     Trace("Succeeded.\n");
 
-    HRESULT hr = OpenFile(l, filename);
+    std::string opened;
+    HRESULT hr = OpenFile(l, filename, opened);
+    if (FAILED(hr)) return hr;
+    hr = CheckChildren(opened);
     if (FAILED(hr)) return hr;
 
     Trace("ZYK: Creating Root Object --> ");

@@ -9,6 +9,7 @@
 #include "testkit.h"
 #include "texturestore.h"
 #include "xfile.h"
+#include "zyk3D.h"
 
 namespace {
 
@@ -389,6 +390,44 @@ TEST_F(XFileRenderDevice, AlphaPassBlendsAndStatesAreRestored)
     IDirectDrawSurface7* texture = reinterpret_cast<IDirectDrawSurface7*>(1);
     ASSERT_EQ(device_->GetTexture(0, &texture), S_OK);
     EXPECT_EQ(texture, nullptr);
+}
+
+// A list of more materials than a node keeps: faces of the first sixteen draw with their
+// own, and a list longer than the file API reads fails the load with the loader's text
+// rather than drawing in another colour.
+TEST_F(XFileRenderDevice, LongMaterialListsDrawTheirFirstSixteenOrFailTheLoad)
+{
+    zyk::com::Ptr<IParts> parts = testkit::Make<IParts>(L"zyk3D.Parts", IID_IParts);
+    ASSERT_TRUE(parts);
+    ASSERT_EQ(parts->put_Device(long(reinterpret_cast<intptr_t>(device_))), S_OK);
+    for (int count : {17, 200, 201, 500}) {
+        SCOPED_TRACE(count);
+        std::string materials = Material(1, 0, 0, 1);
+        for (int i = 1; i < count; ++i) materials += Material(0, 1, 0, 1);
+        const std::string path =
+            Write("long.x", kHeader + Square("S", 0, 0, 0.5f, 0.5f, List("0,0", count, materials)));
+        BSTR name = SysAllocString(testkit::Widen(path).c_str());
+        testkit::ClearError();
+        const HRESULT hr = parts->Load(name);
+        SysFreeString(name);
+        if (count <= 200) {
+            EXPECT_EQ(hr, S_OK);
+        } else {
+            EXPECT_EQ(hr, DXFILEERR_PARSEERROR);
+            testkit::ExpectError(L"zyk3D.Parts.1", IID_IParts,
+                                 testkit::SystemText(hr) + L"Failed to Load the requested X File.");
+        }
+        // the model's states turn depth testing on
+        ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF0000FF, 1.0f, 0), S_OK);
+        ASSERT_EQ(device_->BeginScene(), S_OK);
+        EXPECT_EQ(parts->Render(), S_OK);
+        ASSERT_EQ(device_->EndScene(), S_OK);
+        if (count <= 200) {
+            EXPECT_TRUE(Near(At(0, 0), {255, 0, 0}));
+        } else {
+            EXPECT_TRUE(Near(At(0, 0), kBlue));
+        }
+    }
 }
 
 // A w x h bitmap file of one colour (0xRRGGBB).

@@ -12,6 +12,7 @@
 #include "texturestore.h"
 #include "xfile.h"
 #include "xfiletemplates.h"
+#include "zyk3D.h"
 
 namespace {
 
@@ -597,8 +598,8 @@ TEST_F(XFileLoad, LongTextureNamesAreCutInTheMaterialAndNeverReachAnotherRecord)
 
 // Wine's file API hands out at most 500 top-level objects (past them its enumeration
 // ends, with the end code or, in some runs, DXFILEERR_BADALLOC) and refuses an object
-// of more than about 200 children (DXFILEERR_PARSEERROR). Such files load what the API
-// gives, or fail whole, and never fault.
+// of 201 children (DXFILEERR_PARSEERROR), while one of more it reads into a damaged tree.
+// Such files load what the API gives, or fail whole, and never fault.
 TEST_F(XFileLoad, FilesPastTheFileApisLimits)
 {
     std::string many;
@@ -613,6 +614,70 @@ TEST_F(XFileLoad, FilesPastTheFileApisLimits)
     for (int i = 0; i < 400; ++i) wide += Mesh("C" + std::to_string(i), kTriangle, {"3;0,1,2;"});
     hr = Load(wide + "}\n");
     EXPECT_TRUE(hr == S_OK || model.Root() == nullptr) << std::hex << hr;
+}
+
+// A name the ANSI code page holds only as another name ("\u0174" becomes "W") is not opened
+// under that other name, though a file of it exists.
+TEST_F(XFileLoad, NamesOutsideTheCodePageAreNotOpenedAsAnother)
+{
+    Write("World.x", kHeader + Mesh("T", kTriangle, {"3;0,1,2;"}));
+    zyk::com::Ptr<IParts> parts = testkit::Make<IParts>(L"zyk3D.Parts", IID_IParts);
+    ASSERT_TRUE(parts);
+    BSTR name = SysAllocString((testkit::Widen(Folder()) + L"\u0174orld.x").c_str());
+    testkit::ClearError();
+    const HRESULT hr = parts->Load(name);
+    SysFreeString(name);
+    EXPECT_EQ(hr, HRESULT_FROM_WIN32(ERROR_NO_UNICODE_TRANSLATION));
+    testkit::ExpectError(L"zyk3D.Parts.1", IID_IParts,
+                         testkit::SystemText(hr) + L"Failed to Load the requested X File.");
+}
+
+// A binary file's tokens: names, integer and float lists and braces.
+struct BinaryX {
+    std::string bytes = "xof 0302bin 0032";
+    BinaryX& Token(uint16_t t)
+    {
+        bytes.append(reinterpret_cast<const char*>(&t), 2);
+        return *this;
+    }
+    BinaryX& Name(const std::string& name)
+    {
+        const uint32_t n = uint32_t(name.size());
+        Token(1).bytes.append(reinterpret_cast<const char*>(&n), 4);
+        bytes += name;
+        return *this;
+    }
+    template <class T>
+    BinaryX& List(uint16_t token, const std::vector<T>& values)
+    {
+        const uint32_t n = uint32_t(values.size());
+        Token(token).bytes.append(reinterpret_cast<const char*>(&n), 4);
+        bytes.append(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(T));
+        return *this;
+    }
+};
+
+// More children than the file API's reader has room for fail the load whole, in the binary
+// form as in the text one; braces in strings and comments are no children.
+TEST_F(XFileLoad, ObjectsOfMoreChildrenThanTheFileApiReadsFailTheLoad)
+{
+    auto binary = [](int materials) {
+        BinaryX x;
+        x.Name("Mesh").Name("S").Token(10);
+        x.List<uint32_t>(6, {3}).List<float>(7, {0, 0, 0, 1, 0, 0, 1, 1, 0}).List<uint32_t>(6, {1, 3, 0, 1, 2});
+        x.Name("MeshMaterialList").Token(10).List<uint32_t>(6, {uint32_t(materials), 1, 0});
+        for (int i = 0; i < materials; ++i)
+            x.Name("Material").Token(10).List<float>(7, {1, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0}).Token(11);
+        return x.Token(11).Token(11).bytes;
+    };
+    EXPECT_EQ(model.Load(Write("two.x", binary(200)).c_str()), S_OK);
+    EXPECT_EQ(Find("S")->materials[0].material.diffuse.r, 1.0f);
+    EXPECT_EQ(model.Load(Write("two.x", binary(202)).c_str()), DXFILEERR_PARSEERROR);
+    EXPECT_EQ(model.Root(), nullptr);
+
+    std::string materials = "// {\n# {\n";
+    for (int i = 0; i < 200; ++i) materials += Material("M" + std::to_string(i), 1, 0, 0, 1, "{.bmp");
+    EXPECT_EQ(Load(Mesh("S", kTriangle, {"3;0,1,2;"}, MaterialList(200, {0}, materials))), S_OK);
 }
 
 // ---- data blocks the file API would never hand out, through a stand-in data object ----
