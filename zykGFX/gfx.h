@@ -8,6 +8,7 @@
 #include "com/tie.h"
 #include <ddraw.h>
 #include <cstddef>
+#include <cwchar>
 
 namespace gfx {
 
@@ -25,6 +26,13 @@ const char* TextOf(const CodeText (&table)[N], HRESULT hr, const char* other = "
         if (row.code == hr) return row.text;
     return other;
 }
+
+// The longest file name a client hands over, in UTF-16 code units: what a MAX_PATH buffer
+// holds with its terminator. A longer one is refused, never cut short.
+inline constexpr size_t kNameMax = MAX_PATH - 1;
+
+// The length of a client's file name up to its first NUL (0 for none).
+inline size_t NameLength(const wchar_t* name) { return name ? wcslen(name) : 0; }
 
 // A byte count as the 32-bit figure a client reads: a count over 0x7FFFFFFF reads 0x7FFFFFFF.
 inline long MemoryFigure(DWORD bytes) { return bytes > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<long>(bytes); }
