@@ -499,8 +499,10 @@ HRESULT CGfxDevice::put_DirectDrawPointer(long dd)
 {
     return Member([&] {
         CreateSubObjects();
+        // The pointer may be the device's own: its reference is taken before the one it replaces goes.
+        Ptr<IDirectDraw7> adopted = zyk::com::Hold<IDirectDraw7>(dd);
         LetGoOfDirectDraw();
-        dd_ = zyk::com::Hold<IDirectDraw7>(dd);
+        dd_ = std::move(adopted);
         if (!window_) window_ = GetActiveWindow();
         ClientSize(width_, height_);
         if (objects_) {
