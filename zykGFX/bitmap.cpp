@@ -77,7 +77,7 @@ HRESULT DDSetSourceColorKey(IDirectDrawSurface7* surface, COLORREF colour)
     return surface->SetColorKey(DDCKEY_SRCBLT, &key);
 }
 
-HRESULT SaveSurfaceBitmap(IDirectDrawSurface7* surface, const char* path)
+HRESULT SaveSurfaceBitmap(IDirectDrawSurface7* surface, const wchar_t* path)
 {
     DDSURFACEDESC2 desc{};
     desc.dwSize = sizeof desc;
@@ -125,7 +125,7 @@ HRESULT SaveSurfaceBitmap(IDirectDrawSurface7* surface, const char* path)
     return hr;
 }
 
-HBITMAP LoadBitmapFile(const char* path, size_t maxBytes)
+HBITMAP LoadBitmapFile(const wchar_t* path, size_t maxBytes)
 {
     if (!path || !*path) return nullptr;
     std::vector<uint8_t> bytes;
@@ -161,10 +161,10 @@ DWORD DeclaredColours(const BITMAPINFOHEADER& header)
     return header.biClrUsed ? header.biClrUsed : 1u << header.biBitCount;
 }
 
-bool FromResource(const char* name, PALETTEENTRY (&entries)[256], bool& found)
+bool FromResource(const wchar_t* name, PALETTEENTRY (&entries)[256], bool& found)
 {
     found = false;
-    HRSRC resource = FindResourceA(nullptr, name, MAKEINTRESOURCEA(2)); // RT_BITMAP
+    HRSRC resource = FindResourceW(nullptr, name, MAKEINTRESOURCEW(2)); // RT_BITMAP
     if (!resource) return false;
     found = true;
     HGLOBAL loaded = LoadResource(nullptr, resource);
@@ -182,7 +182,7 @@ bool FromResource(const char* name, PALETTEENTRY (&entries)[256], bool& found)
     return true;
 }
 
-bool FromFile(const char* name, PALETTEENTRY (&entries)[256])
+bool FromFile(const wchar_t* name, PALETTEENTRY (&entries)[256])
 {
     std::vector<uint8_t> bytes;
     if (!zyk::image::ReadWholeFile(name, bytes, 64u << 20)) return false;
@@ -212,7 +212,7 @@ void RampEntries(PALETTEENTRY (&entries)[256])
     }
 }
 
-bool LoadPaletteEntries(const char* name, PALETTEENTRY (&entries)[256])
+bool LoadPaletteEntries(const wchar_t* name, PALETTEENTRY (&entries)[256])
 {
     RampEntries(entries);
     if (!name || !*name) return true;

@@ -162,14 +162,23 @@ void CGfxDevice::HandDirectDraw()
     if (palette_ && !primary_) palette_->put_Surface(0);
 }
 
+// The DirectDraw object that a new one replaces. The one through which the display mode was
+// last set is kept until Free, which gives the mode back by releasing it (an object kept
+// before goes: its release changes nothing on the display). Any other goes now, so that a
+// device set up again and again without Free keeps no more than two.
+void CGfxDevice::LetGoOfDirectDraw()
+{
+    if (dd_ && gfx::IsDisplayModeSetter(dd_.Get())) modeKeeper_ = std::move(dd_);
+    dd_.Reset();
+}
+
 // A new DirectDraw object for the driver's GUID (a zero GUID is the primary display
-// driver, asked for with NULL). The one it replaces is kept until Free, with the display
-// mode it may have chosen: the new one takes that mode over when it takes the display.
+// driver, asked for with NULL), in place of the one before (LetGoOfDirectDraw).
 bool CGfxDevice::CreateDirectDraw()
 {
     HRESULT hr = Member([&] {
         creation_.Reset();
-        if (dd_) replaced_.push_back(std::move(dd_));
+        LetGoOfDirectDraw();
         HMODULE ddraw = LoadLibraryA("ddraw.dll");
         if (!ddraw) throw failure(E_FAIL, "DDRAW.DLL Not Found.");
         HRESULT created;
@@ -490,7 +499,10 @@ HRESULT CGfxDevice::put_DirectDrawPointer(long dd)
 {
     return Member([&] {
         CreateSubObjects();
-        dd_ = zyk::com::Hold<IDirectDraw7>(dd);
+        // The pointer may be the device's own: its reference is taken before the one it replaces goes.
+        Ptr<IDirectDraw7> adopted = zyk::com::Hold<IDirectDraw7>(dd);
+        LetGoOfDirectDraw();
+        dd_ = std::move(adopted);
         if (!window_) window_ = GetActiveWindow();
         ClientSize(width_, height_);
         if (objects_) {
@@ -516,8 +528,8 @@ HRESULT CGfxDevice::Free()
 // The body of Free, also run at the device's end (where no error information is touched).
 // A failing restore of the display mode leaves nothing the client would see. What the
 // sub-objects made of the DirectDraw objects goes first (their tie is cut), then the
-// device's surfaces, then the DirectDraw objects that new ones replaced: released once the
-// display is given back, each gives back the display mode it chose.
+// device's surfaces, then the DirectDraw object kept for the display mode set through it:
+// released once the display is given back, it gives that mode back.
 void CGfxDevice::FreeDevice()
 {
     LetGoOfSubObjects();
@@ -533,7 +545,7 @@ void CGfxDevice::FreeDevice()
     // A freed full-screen device gives the display back to the other programs.
     if (dd_ && fullscreen_) zyk::image::SetNormalLevelAfterFullScreen(dd_.Get(), window_);
     fullscreen_ = false;
-    replaced_.clear();
+    modeKeeper_.Reset();
     creation_.Reset();
 }
 

@@ -3,7 +3,6 @@
 #include "gfx.h"
 #include "com/create.h"
 #include "com/object.h"
-#include <vector>
 
 // One DirectDraw driver of the machine: its DirectDraw object (made anew by each Initialise)
 // and, once initialised on a window, the primary and back surfaces, the clipper and the
@@ -60,6 +59,7 @@ private:
     void FreeDevice();
     bool CreateSubObjects();
     bool CreateDirectDraw();
+    void LetGoOfDirectDraw();
     void HandDirectDraw();
     void CreatePrimarySurface(long width, long height);
     void CreateBackSurface(long width, long height);
@@ -71,9 +71,9 @@ private:
     zyk::com::Apartment apartment_;
     zyk::com::Ptr<IUnknown> creation_; // what DirectDrawCreateEx (or DirectDrawCreate) gave
     zyk::com::Ptr<IDirectDraw7> dd_;
-    // The DirectDraw objects that new ones replaced since the last Free: a display mode
-    // chosen through one stays until then.
-    std::vector<zyk::com::Ptr<IDirectDraw7>> replaced_;
+    // A DirectDraw object that a new one replaced, kept until Free because the display mode
+    // was last set through it: its release gives that mode back. At most one.
+    zyk::com::Ptr<IDirectDraw7> modeKeeper_;
     zyk::com::Ptr<IDirectDrawSurface7> back_, primary_;
     HWND window_ = nullptr;
     bool use3D_ = false, fullscreen_ = false;

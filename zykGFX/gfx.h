@@ -8,6 +8,7 @@
 #include "com/tie.h"
 #include <ddraw.h>
 #include <cstddef>
+#include <cwchar>
 
 namespace gfx {
 
@@ -25,6 +26,20 @@ const char* TextOf(const CodeText (&table)[N], HRESULT hr, const char* other = "
         if (row.code == hr) return row.text;
     return other;
 }
+
+// The longest file name a client hands over, in UTF-16 code units: what a MAX_PATH buffer
+// holds with its terminator. A longer one is refused, never cut short.
+inline constexpr size_t kNameMax = MAX_PATH - 1;
+
+// The length of a client's file name up to its first NUL (0 for none).
+inline size_t NameLength(const wchar_t* name) { return name ? wcslen(name) : 0; }
+
+// The DirectDraw object through which a Mode last set the display mode (mode.cpp). Releasing
+// that object gives the display its desktop mode back, unless another one holds the
+// exclusive level then; releasing any other one leaves the display as it is. The object is
+// only noted, for comparison: the note keeps no reference and is never used to call it.
+void NoteDisplayModeSetter(IDirectDraw7* dd);
+bool IsDisplayModeSetter(IDirectDraw7* dd);
 
 // A byte count as the 32-bit figure a client reads: a count over 0x7FFFFFFF reads 0x7FFFFFFF.
 inline long MemoryFigure(DWORD bytes) { return bytes > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<long>(bytes); }

@@ -1,5 +1,6 @@
 // CMode: Change, which switches the display to the mode.
 #include "mode.h"
+#include <atomic>
 
 using gfx::CodeText;
 
@@ -24,7 +25,14 @@ const CodeText kSetDisplayMode[] = {
     {DDERR_UNSUPPORTEDMODE, "Unsupported Mode."},
 };
 
+// Objects of several apartments may set the display mode.
+std::atomic<IDirectDraw7*> modeSetter{nullptr};
+
 } // namespace
+
+void gfx::NoteDisplayModeSetter(IDirectDraw7* dd) { modeSetter = dd; }
+
+bool gfx::IsDisplayModeSetter(IDirectDraw7* dd) { return dd && modeSetter == dd; }
 
 HRESULT CMode::put_DD(long dd)
 {
@@ -44,5 +52,6 @@ HRESULT CMode::Change()
             dd_->RestoreDisplayMode();
             throw failure(hr, gfx::TextOf(kSetDisplayMode, hr));
         }
+        gfx::NoteDisplayModeSetter(dd_.Get());
     });
 }

@@ -5,6 +5,8 @@
 
 using zyk::com::Ptr;
 
+CModes::CModes() : Collection(TiesNone) {}
+
 CModes::~CModes() { items_.Clear(); }
 
 // An enumeration that fails is reported and the member goes on.
@@ -17,15 +19,19 @@ HRESULT CModes::put_DD(long dd)
     });
 }
 
+// The listed modes take the window too, those a client holds among them: they are the
+// modes the client has, and the new listing replaces them in the list only.
 HRESULT CModes::put_Window(long window)
 {
     return Member([&] {
         window_ = window;
+        items_.ForEach([&](const std::wstring&, IMode* mode) { mode->put_Window(window); });
         Member([&] { EnumerateModes(); });
     });
 }
 
-// A new list each time: the modes of an earlier enumeration are let go.
+// A new list each time: the modes of an earlier enumeration leave it, and those a client
+// holds stay as they are.
 void CModes::EnumerateModes()
 {
     if (!dd_) throw failure(E_POINTER, "DirectDraw Not Initialised.");
@@ -46,6 +52,7 @@ HRESULT WINAPI CModes::EnumModesCallback(DDSURFACEDESC2* desc, void* context)
     mode->put_RefreshRate(static_cast<long>(desc->dwRefreshRate));
     mode->put_DD(self->dd_.Handle());
     mode->put_Window(self->window_);
+    zyk::com::TieTo(mode.Get(), self->OwnTie());
     try {
         const std::wstring key = L"Mode" + std::to_wstring(self->next_);
         self->items_.Put(key.c_str(), mode.Get());

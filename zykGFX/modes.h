@@ -6,10 +6,13 @@
 #include "com/object.h"
 
 // The display modes of a DirectDraw device, filed as Mode0, Mode1, ... in the order
-// DirectDraw reports them (each refresh rate on its own). A new enumeration lets the modes
-// of the one before go.
+// DirectDraw reports them (each refresh rate on its own). A new enumeration lists new modes:
+// the list leaves its members untied, so that a mode a client holds from a listing before
+// keeps its DirectDraw object (by reference) and goes on working. Each mode is tied under
+// the list's own tie instead: it is let go with the device's set-up, not with a listing.
 class CModes : public zyk::com::Collection<IModes, &IID_IModes, &CLSID_Modes, IMode> {
 public:
+    CModes();
     ~CModes() override;
 
     HRESULT STDMETHODCALLTYPE put_DD(long dd) override;

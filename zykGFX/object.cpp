@@ -180,9 +180,8 @@ HRESULT CGfxObject::Save(BSTR filename)
     return Member([&] {
         if (!Surface()) throw failure(E_POINTER, "Surface Not Initialised.");
         if (!filename || !*filename) throw failure(E_INVALIDARG, "No Filename was given.");
-        const std::string path = zyk::com::ToAnsi(filename);
-        if (path.size() > zyk::com::kAnsiPathMax) throw failure(E_INVALIDARG, "Invalid Filename.");
-        HRESULT hr = SaveSurfaceBitmap(Surface(), path.c_str());
+        if (gfx::NameLength(filename) > gfx::kNameMax) throw failure(E_INVALIDARG, "Invalid Filename.");
+        HRESULT hr = SaveSurfaceBitmap(Surface(), filename);
         if (FAILED(hr)) throw failure(hr, "Failed to Save Bitmap.");
     });
 }

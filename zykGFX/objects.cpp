@@ -2,7 +2,6 @@
 #include "objects.h"
 #include "bitmap.h"
 #include "com/create.h"
-#include "com/text.h"
 
 using zyk::com::Ptr;
 
@@ -45,9 +44,8 @@ HRESULT CGfxObjects::get_Add(BSTR filename, long width, long height, long videoM
         HBITMAP bitmap = nullptr;
         BITMAP bm{};
         if (filename && *filename) {
-            const std::string path = zyk::com::ToAnsi(filename);
-            if (path.size() > zyk::com::kAnsiPathMax) throw failure(E_FAIL, "Failed to Load Bitmap.");
-            bitmap = LoadBitmapFile(path.c_str(), kBitmapFileMax);
+            if (gfx::NameLength(filename) > gfx::kNameMax) throw failure(E_FAIL, "Failed to Load Bitmap.");
+            bitmap = LoadBitmapFile(filename, kBitmapFileMax);
             if (!bitmap) throw failure(E_FAIL, "Failed to Load Bitmap.");
             GetObjectA(bitmap, sizeof bm, &bm);
             hr = object->Create(bm.bmWidth, bm.bmHeight, videoMemory);

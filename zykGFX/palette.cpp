@@ -139,15 +139,15 @@ HRESULT CPalette::Load(BSTR filename)
 {
     return Member([&] {
         if (!dd_) throw failure(E_FAIL, "DirectDraw Not Initialised.");
-        std::string name;
+        if (gfx::NameLength(filename) > gfx::kNameMax) throw failure(E_FAIL, "Failed to Load Palette.");
+        PALETTEENTRY loaded[256];
+        bool read;
         try {
-            name = zyk::com::ToAnsi(filename);
+            read = LoadPaletteEntries(filename, loaded);
         } catch (const std::bad_alloc&) {
             throw failure(E_OUTOFMEMORY, "Out of Memory.");
         }
-        if (name.size() > zyk::com::kAnsiPathMax) throw failure(E_FAIL, "Failed to Load Palette.");
-        PALETTEENTRY loaded[256];
-        if (!LoadPaletteEntries(name.c_str(), loaded)) throw failure(E_FAIL, "Failed to Load Palette.");
+        if (!read) throw failure(E_FAIL, "Failed to Load Palette.");
         zyk::com::Ptr<IDirectDrawPalette> made;
         if (FAILED(dd_->CreatePalette(DDPCAPS_8BIT, loaded, made.Out(), nullptr)) || !made)
             throw failure(E_FAIL, "Failed to Load Palette.");

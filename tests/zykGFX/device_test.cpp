@@ -211,6 +211,25 @@ TEST(Device, HoldersKeepTheirOwnReferenceOnTheDirectDrawObject)
     DestroyWindow(window);
 }
 
+// A game that sets the device up again and again without Free (a full-screen toggle) keeps
+// no DirectDraw object that a new one replaced: the test's reference on each is its last.
+TEST(Device, SetUpAgainWithoutFreeKeepsNoReplacedDirectDrawObject)
+{
+    IDevice* d = New<IDevice>(L"ZYKGFX.Device", IID_IDevice);
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->Initialise(0, 0, 0, 0, 1), S_OK);
+    for (int round = 0; round < 100; ++round) {
+        long handle = 0;
+        ASSERT_EQ(d->get_DirectDrawPointer(&handle), S_OK);
+        auto* replaced = reinterpret_cast<IDirectDraw7*>(static_cast<LONG_PTR>(handle));
+        replaced->AddRef();
+        ASSERT_EQ(d->Initialise(0, 0, 0, 0, 1), S_OK);
+        ASSERT_EQ(replaced->Release(), 0u) << "round " << round;
+    }
+    EXPECT_EQ(d->Free(), S_OK);
+    d->Release();
+}
+
 TEST(Device, ObjectsLeaveTheCallersApartmentAsTheyFoundIt)
 {
     for (int round = 0; round < 2; ++round) {

@@ -56,11 +56,11 @@ IDirectDrawSurface7* PrimaryOf(IDevice* d)
 
 // A device quick-set-up on a window, as a game does before it picks a mode.
 struct Game {
-    Game()
+    explicit Game(bool withWindow = true)
     {
         window = testkit::CreateTestWindow(320, 240, "zykGFX full screen");
         device = New<IDevice>(L"ZYKGFX.Device", IID_IDevice);
-        device->put_Window(Handle(window));
+        if (withWindow) device->put_Window(Handle(window));
         EXPECT_EQ(device->Initialise(0, 0, 0, 0, 1), S_OK);
     }
     ~Game()
@@ -72,11 +72,20 @@ struct Game {
     // The listed mode of that size, switched to.
     HRESULT ChangeTo(long width, long height, long bits)
     {
+        IMode* mode = Listed(width, height, bits);
+        if (!mode) return E_INVALIDARG;
+        HRESULT hr = mode->Change();
+        mode->Release();
+        return hr;
+    }
+    // The listed mode of that size (nullptr when there is none).
+    IMode* Listed(long width, long height, long bits)
+    {
         IModes* modes = Take<IModes>(Get(&IDevice::get_Modes), IID_IModes);
         long count = 0;
         modes->get_Count(&count);
-        HRESULT hr = E_INVALIDARG;
-        for (long i = 1; i <= count && hr == E_INVALIDARG; ++i) {
+        IMode* found = nullptr;
+        for (long i = 1; i <= count && !found; ++i) {
             VARIANT v;
             VariantInit(&v);
             modes->Item(testkit::VarI4(i), &v);
@@ -85,11 +94,13 @@ struct Game {
             mode->get_Width(&w);
             mode->get_Height(&h);
             mode->get_Depth(&b);
-            if (w == width && h == height && b == bits) hr = mode->Change();
-            mode->Release();
+            if (w == width && h == height && b == bits)
+                found = mode;
+            else
+                mode->Release();
         }
         modes->Release();
-        return hr;
+        return found;
     }
     IDispatch* Get(HRESULT (STDMETHODCALLTYPE IDevice::*get)(IDispatch**))
     {
@@ -170,6 +181,24 @@ TEST(DisplayModes, ChangeAndRestore)
     testkit::ClearError();
     ExpectScreen(1024, 768, 32);
     odd->Release();
+}
+
+// A mode a script holds from the list keeps working when the list is made again (the window
+// put on the device lists the modes anew) and takes the window. The display mode set through
+// it stays while the device is set up again, until Free gives it back.
+TEST(DisplayModes, AHeldModeChangesAfterTheListIsMadeAgain)
+{
+    Game game(false);
+    IMode* held = game.Listed(640, 480, 32);
+    ASSERT_NE(held, nullptr);
+    ASSERT_EQ(testkit::DispPut(game.device, L"Window", testkit::VarI4(Handle(game.window))), S_OK);
+    EXPECT_EQ(testkit::DispCall(held, L"Change", {}), S_OK) << testkit::Narrow(testkit::TakeError().description);
+    ExpectScreen(640, 480, 32);
+    held->Release();
+    for (int round = 0; round < 2; ++round) ASSERT_EQ(game.device->Initialise(0, 0, 0, 0, 1), S_OK);
+    ExpectScreen(640, 480, 32);
+    EXPECT_EQ(game.device->Free(), S_OK);
+    ExpectScreen(1024, 768, 32);
 }
 
 TEST(FullScreen, EightBitPrimaryWithItsPalette)

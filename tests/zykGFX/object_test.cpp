@@ -360,3 +360,42 @@ TEST(Object, SaveOntoAFullDiskKeepsTheOldFile)
     large->Release();
     small->Release();
 }
+
+// Names outside the ANSI code page reach the file system as given: a save to "Ŵorld.bmp"
+// beside "World.bmp" (which the code page would map it to) makes a file of its own and
+// leaves the other byte for byte; "sub∕x.bmp" (a division slash) writes no "sub\x.bmp".
+TEST(Object, FileNamesOutsideTheCodePageAreTheirOwn)
+{
+    Canvas c;
+    IObject* o = c.Add(ColumnsFile());
+    ASSERT_NE(o, nullptr);
+    const std::string folder = testkit::ProcessFolder("zykgfx_wide");
+    const std::string world = folder + "World.bmp", sub = folder + "sub";
+    testkit::WriteAll(world, "not a bitmap");
+    CreateDirectoryA(sub.c_str(), nullptr);
+    const std::wstring wide = testkit::Widen(folder) + L"\x0174orld.bmp";
+    const std::wstring slashed = testkit::Widen(folder) + L"sub\x2215x.bmp";
+    for (const std::wstring& name : {wide, slashed}) {
+        BSTR b = SysAllocString(name.c_str());
+        EXPECT_EQ(o->Save(b), S_OK) << testkit::Narrow(testkit::TakeError().description);
+        SysFreeString(b);
+        WIN32_FIND_DATAW found;
+        HANDLE find = FindFirstFileW(name.c_str(), &found);
+        ASSERT_NE(find, INVALID_HANDLE_VALUE);
+        FindClose(find);
+        EXPECT_EQ(std::wstring(found.cFileName), name.substr(name.rfind(L'\\') + 1));
+    }
+    EXPECT_TRUE(testkit::ReadAll(world) == "not a bitmap") << "World.bmp was overwritten";
+    EXPECT_EQ(GetFileAttributesA((sub + "\\x.bmp").c_str()), INVALID_FILE_ATTRIBUTES);
+
+    // Loaded back by its own name: the picture saved.
+    BSTR b = SysAllocString(wide.c_str());
+    IDispatch* d = nullptr;
+    ASSERT_EQ(c.objects->get_Add(b, 16, 16, 0, &d), S_OK) << testkit::Narrow(testkit::TakeError().description);
+    SysFreeString(b);
+    IObject* copy = Take<IObject>(d, IID_IObject);
+    ASSERT_EQ(copy->Draw(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0), S_OK);
+    EXPECT_EQ(PixelAt(c.back, 31, 23), Column(31, 23));
+    copy->Release();
+    o->Release();
+}

@@ -15,7 +15,7 @@ bool Same(const PALETTEENTRY& e, int r, int g, int b) { return e.peRed == r && e
 TEST(PaletteEntries, TheRampAndBitmapFiles)
 {
     PALETTEENTRY e[256];
-    ASSERT_TRUE(LoadPaletteEntries("", e));
+    ASSERT_TRUE(LoadPaletteEntries(L"", e));
     EXPECT_TRUE(Same(e[255], 255, 255, 255));
     EXPECT_TRUE(Same(e[0], 0, 0, 0));
     EXPECT_TRUE(Same(e[0x1F], 0, 255, 255));
@@ -24,7 +24,7 @@ TEST(PaletteEntries, TheRampAndBitmapFiles)
     std::vector<DWORD> colours;
     for (DWORD i = 0; i < 16; ++i) colours.push_back(i << 16 | 0x80 << 8 | (255 - i));
     ASSERT_TRUE(LoadPaletteEntries(
-        gfx_test::TempFile("zykgfx_4bit.bmp", gfx_test::BmpIndexed(4, 4, 4, colours, 0)).c_str(), e));
+        testkit::Widen(gfx_test::TempFile("zykgfx_4bit.bmp", gfx_test::BmpIndexed(4, 4, 4, colours, 0))).c_str(), e));
     EXPECT_TRUE(Same(e[0], 0, 0x80, 255));
     EXPECT_TRUE(Same(e[15], 15, 0x80, 240));
     // Past the sixteen colours: the file's pixel bytes, unswapped.
@@ -33,13 +33,14 @@ TEST(PaletteEntries, TheRampAndBitmapFiles)
     // A count larger than 256 and than the file: only the colours present are read.
     std::vector<DWORD> two = {0x112233, 0x445566};
     ASSERT_TRUE(LoadPaletteEntries(
-        gfx_test::TempFile("zykgfx_clrused.bmp", gfx_test::BmpIndexed(1, 1, 8, two, 100000)).c_str(), e));
+        testkit::Widen(gfx_test::TempFile("zykgfx_clrused.bmp", gfx_test::BmpIndexed(1, 1, 8, two, 100000))).c_str(),
+        e));
     EXPECT_TRUE(Same(e[0], 0x11, 0x22, 0x33));
     EXPECT_TRUE(Same(e[1], 0x44, 0x55, 0x66));
     EXPECT_TRUE(Same(e[255], 255, 255, 255)); // the ramp where the file has no bytes
 
-    EXPECT_FALSE(LoadPaletteEntries("C:\\no such folder\\palette.bmp", e));
-    EXPECT_FALSE(LoadPaletteEntries(gfx_test::TempFile("zykgfx_short.bmp", "BM\x10").c_str(), e));
+    EXPECT_FALSE(LoadPaletteEntries(L"C:\\no such folder\\palette.bmp", e));
+    EXPECT_FALSE(LoadPaletteEntries(testkit::Widen(gfx_test::TempFile("zykgfx_short.bmp", "BM\x10")).c_str(), e));
 }
 
 TEST(Palette, OnASurfaceLoadedAndUpdated)
