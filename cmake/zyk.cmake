@@ -223,11 +223,16 @@ endfunction()
 # only when it prints the line "ok" at its end and no line with "FAIL".
 # With WINDOW the script runs under tests/clients' window host and gets the handle of a
 # shown window as its argument; DESKTOP runs that host inside a Wine virtual desktop, where
-# the display can go full screen.
+# the display can go full screen. HOST runs it in tests/clients' script host, which runs the
+# script's engine in its own process on the window's thread, so that the frames it presents
+# reach the screen and the script can read them back (Host.Pixel).
 function(zyk_add_script_test NAME SCRIPT)
-  cmake_parse_arguments(S "WINDOW;DESKTOP" "" "" ${ARGN})
+  cmake_parse_arguments(S "WINDOW;DESKTOP;HOST" "" "" ${ARGN})
   get_filename_component(abs ${SCRIPT} ABSOLUTE)
-  if(S_DESKTOP)
+  if(S_HOST)
+    add_test(NAME ${NAME} COMMAND wine $<TARGET_FILE:script_host> "Z:${abs}"
+             WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  elseif(S_DESKTOP)
     add_test(NAME ${NAME} COMMAND ${ZYK_SOURCE_DIR}/tools/wine-desktop $<TARGET_FILE:window_host> "Z:${abs}"
              WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   elseif(S_WINDOW)

@@ -1,5 +1,6 @@
 ' A 2D game from a script client on the window its host made (the handle is the script's
-' argument), in a virtual desktop: two enemies filed under one key both draw; the device
+' argument), in a virtual desktop: a mode picked from the list before the window is put
+' (which lists the modes anew) still changes the display; two enemies filed under one key both draw; the device
 ' freed and set up again on the window, as a game going back to its menu, works as a new
 ' one does; full screen on the host's window draws, frees and is released.
 Option Explicit
@@ -18,8 +19,17 @@ End Sub
 
 Dim window : window = CLng(WScript.Arguments(0))
 Dim d : Set d = CreateObject("ZYKGFX.Device")
-Dim e1, e2, menu
+Dim e1, e2, menu, m, held
 On Error Resume Next
+d.Initialise 0, 0, 0, 0, 1 : Done "a quick set-up before the window is put"
+For Each m In d.Modes
+    If m.Width = 640 And m.Height = 480 And m.Depth = 32 Then Set held = m
+Next
+Check IsObject(held), "the list has 640x480x32"
+d.Window = window
+held.Change : Done "the held mode changes the display"
+d.Free : Done "Free gives the mode back"
+
 d.Window = window
 d.Initialise : Done "windowed Initialise"
 Set e1 = d.Objects.Add("", 16, 16) : Done "the first enemy"
@@ -46,6 +56,7 @@ On Error GoTo 0
 Set e1 = Nothing
 Set e2 = Nothing
 Set menu = Nothing
+Set held = Nothing
 Set d = Nothing
 
 If failures = 0 Then WScript.Echo "ok"

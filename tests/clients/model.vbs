@@ -1,6 +1,8 @@
 ' A script client that renders a .x model: it writes the file, loads it into an object of
 ' a Device3D on the window its host made (the handle is the script's argument), lights it,
-' renders frames, and renders again after a second Initialise.
+' renders frames, and renders again after a second Initialise. A badge sprite keeps its
+' texture after the textures are cleared and the device is initialised again: it is read back
+' from the screen, so the script runs in a host that owns the window and its script engine.
 Option Explicit
 Dim failures : failures = 0
 Sub Check(ok, what)
@@ -45,6 +47,24 @@ For i = 1 To 10
 Next
 Check Err.Number = 0, "frames render"
 
+' The HUD badge: its texture is dropped from Textures (as a world load does) and then the
+' resolution changes; the sprite still draws it, and Render answers no error.
+Dim badge : badge = fso.BuildPath(fso.GetSpecialFolder(2), "zyk_script_badge.bmp")
+Host.WriteBmp badge, 16, 16, &H40FF40
+Dim sprite : Set sprite = d.Sprites.Add("badge", 1, 0, 1)
+sprite.Texture = d.Textures.LoadFile(badge)
+sprite.Position.X = 10 : sprite.Position.Y = 10
+d.Textures.Clear
+d.Initialise 0, 200, 200
+Dim shown : shown = False
+For i = 1 To 200
+    d.Clear 0, 0, 0, 1
+    d.Render
+    d.Update
+    If Host.Pixel(12, 12) = &H40FF40 Then shown = True : Exit For
+Next
+Check shown, "the badge draws after Textures.Clear and a second Initialise: " & Hex(Host.Pixel(12, 12))
+
 ' Initialised again at another size, the device keeps its scene: the camera and the object
 ' the script holds work on the new device.
 Dim cam : Set cam = d.Cameras("Default")
@@ -73,4 +93,5 @@ d.Update
 
 d.Free
 fso.DeleteFile path
+fso.DeleteFile badge
 If failures = 0 Then WScript.Echo "ok"
