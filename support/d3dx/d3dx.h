@@ -9,8 +9,9 @@
 // ------------
 // D3DXInitialize builds the device list once per start (the first D3DXInitialize
 // after the count was zero) and keeps it until the count drops back to zero,
-// together with one DirectDraw object per driver (cooperative level normal, no
-// window) that the mode, format and caps queries share.
+// together with one DirectDraw object per driver (no cooperative level) that the
+// mode, format and caps queries share. The start is the process's: it may end on
+// another thread than the one that made it, after that one has gone.
 //
 //   * DirectDraw drivers come from DirectDrawEnumerateExA with
 //     DDENUM_ATTACHEDSECONDARYDEVICES | DDENUM_NONDISPLAYDEVICES, in the order
@@ -538,8 +539,8 @@ struct DirectDrawEntries {
 const DirectDrawEntries& DirectDraw();
 
 struct Device {
-    // The start's DirectDraw object of the driver (owned by the device list;
-    // cooperative level normal, no window). Never used past the start.
+    // The start's DirectDraw object of the driver (owned by the device list; no
+    // cooperative level, so that any thread may release it). Never used past the start.
     IDirectDraw7* dd = nullptr;
     bool hasDDGuid = false;
     GUID ddGuid{};
@@ -569,8 +570,12 @@ bool Started();
 HRESULT FindDevice(DWORD deviceIndex, Device** ppDevice, DWORD* pRealIndex);
 
 // The device's DirectDraw object of this start, AddRef'ed. Making one costs
-// Wine half a second, so the queries share one per driver.
+// Wine a few tenths of a second, so the queries share one per driver. It has no
+// cooperative level, and so makes no surfaces.
 HRESULT SharedDirectDraw(const Device& device, IDirectDraw7** ppDD);
+// A new DirectDraw object of the device's driver at the normal level with no window,
+// for the calling thread to make surfaces on and release before it ends.
+HRESULT OwnDirectDraw(const Device& device, IDirectDraw7** ppDD);
 
 // The caps bit (DDBD_*) for a colour depth, 0 for an unusual depth.
 DWORD DepthBit(DWORD bpp);

@@ -147,8 +147,10 @@ HRESULT Enumerate(std::vector<Device>& out, std::vector<IDirectDraw7*>& ddraws)
             d3d->EnumDevices(DeviceCallback, &found);
             d3d->Release();
         }
-        if (found.failed || found.devices.empty() ||
-            FAILED(dd->SetCooperativeLevel(nullptr, DDSCL_NORMAL | DDSCL_FPUPRESERVE))) {
+        // The object is kept without a cooperative level: a level gives it a platform
+        // window and rendering context of the thread that sets it, and the start may end
+        // on another thread, after that one has gone (releasing it there then hangs).
+        if (found.failed || found.devices.empty()) {
             dd->Release();
             if (found.failed) return D3DXERR_NOMEMORY;
             continue;
@@ -241,6 +243,23 @@ HRESULT SharedDirectDraw(const Device& device, IDirectDraw7** ppDD)
     if (!device.dd) return D3DXERR_NODIRECTDRAWAVAILABLE;
     device.dd->AddRef();
     return S_OK;
+}
+
+HRESULT OwnDirectDraw(const Device& device, IDirectDraw7** ppDD)
+{
+    *ppDD = nullptr;
+    const DirectDrawEntries& ddraw = DirectDraw();
+    if (!ddraw.createEx) return D3DXERR_NODIRECTDRAWAVAILABLE;
+    GUID guid = device.ddGuid;
+    HRESULT hr =
+        ddraw.createEx(device.hasDDGuid ? &guid : nullptr, reinterpret_cast<void**>(ppDD), IID_IDirectDraw7, nullptr);
+    if (FAILED(hr)) {
+        *ppDD = nullptr;
+        return hr;
+    }
+    hr = (*ppDD)->SetCooperativeLevel(nullptr, DDSCL_NORMAL | DDSCL_FPUPRESERVE);
+    if (FAILED(hr)) SafeRelease(*ppDD);
+    return hr;
 }
 
 DWORD DepthBit(DWORD bpp)

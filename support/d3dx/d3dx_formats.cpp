@@ -129,7 +129,8 @@ HRESULT LoadDepthFormats(Device& device)
     return S_OK;
 }
 
-// Texture formats are the device's: this makes a small device to ask.
+// Texture formats are the device's: this makes a small device to ask, on a DirectDraw
+// object of its own that it releases before it returns.
 HRESULT LoadTextureFormats(Device& device)
 {
     if (device.texturesKnown) return S_OK;
@@ -137,7 +138,7 @@ HRESULT LoadTextureFormats(Device& device)
     IDirect3D7* d3d = nullptr;
     IDirectDrawSurface7* target = nullptr;
     IDirect3DDevice7* d3ddev = nullptr;
-    HRESULT hr = SharedDirectDraw(device, &dd);
+    HRESULT hr = OwnDirectDraw(device, &dd);
     if (SUCCEEDED(hr)) hr = dd->QueryInterface(IID_IDirect3D7, reinterpret_cast<void**>(&d3d));
     if (SUCCEEDED(hr)) {
         DDSURFACEDESC2 sd = {};

@@ -416,6 +416,61 @@ TEST_F(Device3DTest, AnUninitialisedDeviceDoesNotStopD3DXForOthers)
     EXPECT_EQ(device->Update(), S_OK);
 }
 
+// Two apartments with a device each: the first starts D3DX, frees its device and ends
+// before the second frees its own, which stops D3DX on its thread. Both finish; a release
+// that spins is reported after a generous bound and ends the program, which the spinning
+// thread would otherwise keep alive.
+TEST(Device3DApartments, TheLastDeviceFreesAfterTheApartmentThatStartedD3DXHasEnded)
+{
+    struct Apartment {
+        HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, nullptr); // its device is initialised, or failed
+        HANDLE before = nullptr;                                    // waited for before it makes its device
+        HANDLE beforeFree = nullptr;                                // waited for before it frees it
+        HRESULT initialised = E_FAIL;
+        StatusModes freed = sm_Ready;
+        static DWORD WINAPI Run(void* p)
+        {
+            auto* self = static_cast<Apartment*>(p);
+            CoInitialize(nullptr);
+            HWND window = testkit::CreateTestWindow(160, 120, "apartment");
+            if (self->before) WaitForSingleObject(self->before, INFINITE);
+            IDevice3D* device = nullptr;
+            testkit::CreateByProgId(L"zyk3D.Device3D", IID_IDevice3D, reinterpret_cast<void**>(&device));
+            if (device) {
+                device->put_Window(static_cast<long>(reinterpret_cast<LONG_PTR>(window)));
+                self->initialised = device->Initialise(0, 160, 120, VARIANT_FALSE, 0);
+            }
+            SetEvent(self->ready);
+            WaitForSingleObject(self->beforeFree, INFINITE);
+            if (device) {
+                device->Free();
+                device->get_Status(&self->freed);
+                device->Release();
+            }
+            DestroyWindow(window);
+            CoUninitialize();
+            return 0;
+        }
+    };
+    Apartment first, second;
+    first.beforeFree = second.ready;
+    second.before = first.ready;
+    HANDLE threads[2];
+    threads[0] = CreateThread(nullptr, 0, &Apartment::Run, &first, 0, nullptr);
+    second.beforeFree = threads[0]; // the first apartment has ended
+    threads[1] = CreateThread(nullptr, 0, &Apartment::Run, &second, 0, nullptr);
+    if (WaitForMultipleObjects(2, threads, TRUE, 300000) != WAIT_OBJECT_0) {
+        ADD_FAILURE() << "the two apartments did not finish";
+        fflush(stdout);
+        TerminateProcess(GetCurrentProcess(), 1);
+    }
+    for (HANDLE h : {threads[0], threads[1], first.ready, second.ready}) CloseHandle(h);
+    EXPECT_EQ(first.initialised, S_OK);
+    EXPECT_EQ(second.initialised, S_OK);
+    EXPECT_EQ(first.freed, sm_NotInitialised);
+    EXPECT_EQ(second.freed, sm_NotInitialised);
+}
+
 TEST_F(Device3DTest, LateBoundClientOmitsTheOptionalArguments)
 {
     IDispatch* d = nullptr;
