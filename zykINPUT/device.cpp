@@ -38,16 +38,15 @@ CInputDevice::CInputDevice() = default;
 CInputDevice::~CInputDevice()
 {
     Close();
-    if (directInput_) directInput_->Release();
     if (notification_) CloseHandle(notification_);
 }
 
 bool CInputDevice::EnsureDirectInput()
 {
     if (directInput_) return true;
-    HRESULT hr = DirectInputCreateA(instance_, 0x0700, &directInput_, nullptr);
+    HRESULT hr = DirectInputCreateA(instance_, 0x0700, directInput_.Out(), nullptr);
     if (FAILED(hr)) {
-        directInput_ = nullptr;
+        directInput_.Reset();
         ZYK_TRACE("Error: %lx\n", static_cast<unsigned long>(hr));
         return false;
     }
@@ -58,9 +57,9 @@ bool CInputDevice::EnsureDevice()
 {
     if (!EnsureDirectInput()) return false;
     if (device_) return true;
-    HRESULT hr = directInput_->CreateDevice(guid_, &device_, nullptr);
+    HRESULT hr = directInput_->CreateDevice(guid_, device_.Out(), nullptr);
     if (FAILED(hr) || !device_) {
-        device_ = nullptr;
+        device_.Reset();
         ZYK_TRACE("Error: %lx\n", static_cast<unsigned long>(hr));
         PublishCreateFailure(hr);
         return false;
@@ -121,13 +120,9 @@ bool CInputDevice::SetUpJoystick()
         ZYK_TRACE("SetProperty. %lx\n", static_cast<unsigned long>(hr));
         return false;
     }
-    if (polling_) {
-        polling_->Release();
-        polling_ = nullptr;
-    }
-    hr = device_->QueryInterface(IID_IDirectInputDevice2A, reinterpret_cast<void**>(&polling_));
+    hr = device_->QueryInterface(IID_IDirectInputDevice2A, reinterpret_cast<void**>(polling_.Out()));
     if (FAILED(hr)) {
-        polling_ = nullptr;
+        polling_.Reset();
         ZYK_TRACE("QueryInterface. %lx\n", static_cast<unsigned long>(hr));
         return false;
     }
@@ -153,10 +148,9 @@ bool CInputDevice::SetUpKeyboard()
 
 bool CInputDevice::SetUpForceFeedback()
 {
-    IDirectInputDevice7A* device7 = nullptr;
-    if (FAILED(device_->QueryInterface(IID_IDirectInputDevice7A, reinterpret_cast<void**>(&device7))) || !device7)
-        return false;
-    device_->Release();
+    // The version 7 interface takes the device's place.
+    zyk::com::Ptr<IDirectInputDeviceA> device7 = device_.As<IDirectInputDeviceA>(IID_IDirectInputDevice7A);
+    if (!device7) return false;
     device_ = device7;
     if (FAILED(device_->SetCooperativeLevel(window_, DISCL_EXCLUSIVE | DISCL_FOREGROUND))) return false;
     if (FAILED(device_->SetDataFormat(&c_dfDIJoystick))) return false;
@@ -173,15 +167,9 @@ bool CInputDevice::SetUpForceFeedback()
 // Forgets the device and what was taken from it; the DirectInput object stays.
 void CInputDevice::ReleaseDevice()
 {
-    if (polling_) {
-        polling_->Release();
-        polling_ = nullptr;
-    }
-    if (device_) {
-        device_->SetEventNotification(nullptr);
-        device_->Release();
-        device_ = nullptr;
-    }
+    polling_.Reset();
+    if (device_) device_->SetEventNotification(nullptr);
+    device_.Reset();
 }
 
 HRESULT CInputDevice::Close()
@@ -206,8 +194,7 @@ HRESULT CInputDevice::RunControlPanel()
             zyk::com::DebugOut("RunControlPanel Succeeded.\n");
         }
         ReleaseDevice();
-        directInput_->Release();
-        directInput_ = nullptr;
+        directInput_.Reset();
         return result;
     });
 }

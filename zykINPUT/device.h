@@ -58,9 +58,9 @@ private:
     HANDLE notification_ = nullptr;
     HINSTANCE instance_ = nullptr;
     HWND window_ = nullptr;
-    IDirectInputA* directInput_ = nullptr;
-    IDirectInputDeviceA* device_ = nullptr;
-    IDirectInputDevice2A* polling_ = nullptr;
+    zyk::com::Ptr<IDirectInputA> directInput_;
+    zyk::com::Ptr<IDirectInputDeviceA> device_;
+    zyk::com::Ptr<IDirectInputDevice2A> polling_;
     DIMOUSESTATE mouse_{};
     DIJOYSTATE joystick_{};
 };

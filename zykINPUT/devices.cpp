@@ -3,12 +3,7 @@
 #include "com/create.h"
 
 using zyk::com::Bstr;
-
-CInputDevices::~CInputDevices()
-{
-    items_.Clear();
-    if (directInput_) directInput_->Release();
-}
+using zyk::com::Ptr;
 
 HRESULT CInputDevices::get__NewEnum(IUnknown** out)
 {
@@ -44,10 +39,10 @@ HRESULT CInputDevices::put_hInstance(long instance)
 // Lists every device into the map; a failure leaves the list as it was.
 void CInputDevices::Enumerate()
 {
-    IDirectInputA* created = nullptr;
-    if (FAILED(DirectInputCreateA(zyk::com::FromHandle<HINSTANCE__>(instance_), 0x0700, &created, nullptr)) || !created)
+    Ptr<IDirectInputA> created;
+    if (FAILED(DirectInputCreateA(zyk::com::FromHandle<HINSTANCE__>(instance_), 0x0700, created.Out(), nullptr)) ||
+        !created)
         return;
-    if (directInput_) directInput_->Release();
     directInput_ = created;
     directInput_->EnumDevices(0, &EnumCallback, this, DIEDFL_ALLDEVICES);
 }
@@ -55,7 +50,7 @@ void CInputDevices::Enumerate()
 BOOL CALLBACK CInputDevices::EnumCallback(LPCDIDEVICEINSTANCEA instance, void* context)
 {
     auto* self = static_cast<CInputDevices*>(context);
-    auto* device = reinterpret_cast<IDevice*>(CreateComObject(CLSID_Device, IID_IDevice));
+    auto device = Ptr<IDevice>::Adopt(reinterpret_cast<IDevice*>(CreateComObject(CLSID_Device, IID_IDevice)));
     if (!device) return DIENUM_STOP;
     Bstr name = Bstr::FromAnsi(instance->tszInstanceName);
     Bstr product = Bstr::FromAnsi(instance->tszProductName);
@@ -66,11 +61,10 @@ BOOL CALLBACK CInputDevices::EnumCallback(LPCDIDEVICEINSTANCEA instance, void* c
     device->put_Type(static_cast<Device_Types>(instance->dwDevType));
     BOOL result = DIENUM_CONTINUE;
     try {
-        self->items_.Put(name.Get(), device);
+        self->items_.Put(name.Get(), device.Get());
     } catch (...) {
         result = DIENUM_STOP;
     }
-    device->Release();
     return result;
 }
 

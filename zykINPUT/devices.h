@@ -10,7 +10,6 @@
 class CInputDevices : public zyk::com::Control<IDevices, &IID_IDevices, &CLSID_Devices, &DIID__IDevicesEvents> {
 public:
     CInputDevices() = default;
-    ~CInputDevices() override;
 
     HRESULT STDMETHODCALLTYPE get__NewEnum(IUnknown** out) override;
     HRESULT STDMETHODCALLTYPE Item(VARIANT index, VARIANT* out) override;
@@ -27,9 +26,10 @@ private:
     void Enumerate();
     static BOOL CALLBACK EnumCallback(LPCDIDEVICEINSTANCEA instance, void* context);
 
+    long instance_ = 0;
+    // The DirectInput object of the last listing, let go after the devices.
+    zyk::com::Ptr<IDirectInputA> directInput_;
     // The devices stand on their own, as a list of adapters does: one that a client holds
     // keeps working after a new listing replaced it or the list itself went.
     zyk::com::NamedMap<IDevice> items_;
-    long instance_ = 0;
-    IDirectInputA* directInput_ = nullptr;
 };
