@@ -15,40 +15,7 @@ namespace {
 
 constexpr float kSmall = 1e-6f;
 
-float Dot(const Vector& a, const Vector& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-float Length(const Vector& v) { return std::sqrt(Dot(v, v)); }
-Vector Scaled(const Vector& v, float s) { return {v.x * s, v.y * s, v.z * s}; }
-Vector Minus(const Vector& a, const Vector& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vector Cross(const Vector& a, const Vector& b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-} // namespace
-
-D3DMATRIX Identity()
-{
-    D3DMATRIX m{};
-    m._11 = m._22 = m._33 = m._44 = 1.0f;
-    return m;
-}
-
-D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b)
-{
-    D3DMATRIX m{};
-    const float* pa = &a._11;
-    const float* pb = &b._11;
-    float* pm = &m._11;
-    for (int row = 0; row < 4; ++row)
-        for (int col = 0; col < 4; ++col) {
-            float sum = 0.0f;
-            for (int k = 0; k < 4; ++k) sum += pa[row * 4 + k] * pb[k * 4 + col];
-            pm[row * 4 + col] = sum;
-        }
-    return m;
-}
-
-namespace {
+using zyk::math::Identity;
 
 // A turn by a within the plane of axes i and j (0 for X, 1 for Y, 2 for Z), from i towards j.
 D3DMATRIX Rotation(float a, int i, int j)
@@ -85,23 +52,23 @@ D3DMATRIX Projection(float fov, float aspect, float nearPlane, float farPlane)
 
 bool LookAtView(const Vector& eye, const Vector& at, const Vector& up, D3DMATRIX& out)
 {
-    Vector v = Minus(at, eye);
+    Vector v = at - eye;
     float length = Length(v);
     if (length < kSmall) return false;
-    v = Scaled(v, 1.0f / length);
+    v = v * (1.0f / length);
 
-    Vector u = Minus(up, Scaled(v, Dot(up, v)));
+    Vector u = up - v * Dot(up, v);
     length = Length(u);
     if (length < kSmall) {
-        u = Minus(Vector{0.0f, 1.0f, 0.0f}, Scaled(v, v.y));
+        u = Vector{0.0f, 1.0f, 0.0f} - v * v.y;
         length = Length(u);
         if (length < kSmall) {
-            u = Minus(Vector{0.0f, 0.0f, 1.0f}, Scaled(v, v.z));
+            u = Vector{0.0f, 0.0f, 1.0f} - v * v.z;
             length = Length(u);
             if (length < kSmall) return false;
         }
     }
-    u = Scaled(u, 1.0f / length);
+    u = u * (1.0f / length);
     Vector r = Cross(u, v);
 
     D3DMATRIX m = Identity();
@@ -151,8 +118,8 @@ void Write(IPosition* p, float x, float y, float z)
 
 CCamera::CCamera()
 {
-    world_ = camera::Identity();
-    view_ = camera::Identity();
+    world_ = zyk::math::Identity();
+    view_ = zyk::math::Identity();
     Member([&] {
         ZYK_TRACE("Initialising Positional Details.\n");
         position_ = MakePosition(0.0f, 0.0f, 10.0f);
@@ -172,7 +139,7 @@ CCamera::~CCamera()
 HRESULT CCamera::Child(const zyk::com::Ptr<IPosition>& child, const char* missing, IDispatch** out)
 {
     return Member([&] {
-        if (!out) throw failure(E_POINTER, missing);
+        zyk::com::CheckedOut(out, missing);
         zyk::com::HandOut(child, out, missing);
     });
 }
@@ -202,9 +169,9 @@ HRESULT CCamera::Rotate(float x, float y, float z)
         angleX_ += x;
         D3DMATRIX world = camera::RotationX(angleX_);
         angleY_ += y;
-        world = camera::Multiply(world, camera::RotationY(angleY_));
+        world = zyk::math::Multiply(world, camera::RotationY(angleY_));
         angleZ_ += z;
-        world = camera::Multiply(world, camera::RotationZ(angleZ_));
+        world = zyk::math::Multiply(world, camera::RotationZ(angleZ_));
         world_ = world;
         ZYK_TRACE("New Rotation: X=%f Y=%f Z=%f\n", angleX_, angleY_, angleZ_);
         HRESULT hr = device_->SetTransform(D3DTRANSFORMSTATE_WORLD, &world_);

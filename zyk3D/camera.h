@@ -4,6 +4,7 @@
 #include "com/create.h"
 #include "com/object.h"
 #include "com/ptr.h"
+#include "math/math3d.h"
 #include <d3d.h>
 
 // A viewpoint (Position), the point it looks at (LookAt), accumulated rotation angles
@@ -48,12 +49,8 @@ private:
 
 namespace camera {
 
-struct Vector {
-    float x, y, z;
-};
+using zyk::math::Vector;
 
-D3DMATRIX Identity();
-D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b); // a on the left
 D3DMATRIX RotationX(float a);
 D3DMATRIX RotationY(float a);
 D3DMATRIX RotationZ(float a);

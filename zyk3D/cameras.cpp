@@ -19,7 +19,7 @@ HRESULT CCameras::get_Add(BSTR name, IDispatch** out)
     return Member([&]() -> HRESULT {
         if (out) *out = nullptr;
         if (!device_) throw failure(E_POINTER, "Device Not Initialised.");
-        if (!out) throw failure(E_POINTER, IDS_NULLPOINTER);
+        zyk::com::CheckedOut(out, IDS_NULLPOINTER);
         ZYK_TRACE("Creating Camera.\n");
         Ptr<ICamera> camera =
             Ptr<ICamera>::Adopt(CreateChild<ICamera>(CLSID_Camera, IID_ICamera, "Camera Not Registered."));

@@ -3,7 +3,6 @@
 #include "colour.h"
 #include "com/create.h"
 #include "errormaps.h"
-#include "checks.h"
 #include "com/failure.h"
 #include "com/handed.h"
 #include "texturestore.h"
@@ -256,7 +255,7 @@ HRESULT CDevice3D::Resize(long width, long height)
 HRESULT CDevice3D::get_Level(HWLevels* out)
 {
     return Member([&] {
-        RequireOut(out);
+        zyk::com::CheckedOut(out, IDS_NULLPOINTER);
         D3DX_DEVICEDESC desc{};
         HRESULT hr = D3DXGetDeviceDescription(index_, &desc);
         if (FAILED(hr)) {

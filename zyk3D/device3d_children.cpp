@@ -1,6 +1,6 @@
 // Device3D's children: the getters that hand them out, and the pointers handed down to them.
 #include "device3d.h"
-#include "checks.h"
+#include "errormaps.h"
 #include "com/failure.h"
 #include "com/handed.h"
 #include <initializer_list>
@@ -8,7 +8,7 @@
 HRESULT CDevice3D::GetChild(IUnknown* child, const char* missingText, IDispatch** out)
 {
     return Member([&] {
-        RequireOut(out);
+        zyk::com::CheckedOut(out, IDS_NULLPOINTER);
         zyk::com::HandOut(child, out, missingText);
     });
 }

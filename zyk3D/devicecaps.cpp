@@ -3,7 +3,7 @@
 #include "devicecaps.h"
 #include "com/create.h"
 #include "errormaps.h"
-#include "checks.h"
+#include "com/handed.h"
 #include "com/failure.h"
 #include "com/trace.h"
 
@@ -32,7 +32,7 @@ bool CDeviceCaps::Query()
 HRESULT CDeviceCaps::Depth(DWORD D3DDEVICEDESC7::*field, const char* failed, BitDepths* out)
 {
     return Member([&] {
-        RequireOut(out);
+        zyk::com::CheckedOut(out, IDS_NULLPOINTER);
         if (!Query()) throw failure(E_FAIL, failed);
         *out = static_cast<BitDepths>(desc_.*field);
     });

@@ -1,18 +1,12 @@
 // DeviceState and its scope: the states held for a run of draws, sent when a draw needs them.
 #include "devicestate.h"
+#include "math/math3d.h"
 #include <cstring>
 
 namespace {
 
 // The innermost open scope's states on this thread (objects are apartment-threaded).
 thread_local DeviceState* openState = nullptr;
-
-D3DMATRIX Identity()
-{
-    D3DMATRIX m{};
-    m._11 = m._22 = m._33 = m._44 = 1.0f;
-    return m;
-}
 
 template <class T>
 bool Same(const T& a, const T& b)
@@ -66,7 +60,7 @@ const D3DMATRIX& DeviceState::World()
     if (worldHeld_) return world_;
     if (!worldKnown_) {
         if (FAILED(device_->GetTransform(D3DTRANSFORMSTATE_WORLD, &worldSent_))) {
-            world_ = Identity();
+            world_ = zyk::math::Identity();
             return world_;
         }
         worldKnown_ = true;

@@ -83,17 +83,13 @@ const CodeText kRefusedCall[2] = {
     {DDERR_INVALIDOBJECT, IDS_INVALIDOBJECT},
 };
 
-UINT LookupText(const CodeText* table, size_t count, HRESULT hr)
-{
-    for (size_t i = 0; i < count; ++i)
-        if (table[i].code == hr) return table[i].id;
-    return IDS_UNKNOWNERROR;
-}
-
 void ThrowContextCreationFailure(HRESULT hr)
 {
     if (hr == D3DXERR_COLORDEPTHTOOLOW) throw failure(hr, "Colour Depth Too Low!");
-    throw failure(hr, LookupText(kContextCreation, hr));
+    throw failure(hr, zyk::com::TextOf(kContextCreation, hr, IDS_UNKNOWNERROR));
 }
 
-void ThrowFramePresentationFailure(HRESULT hr) { throw failure(hr, LookupText(kFramePresentation, hr)); }
+void ThrowFramePresentationFailure(HRESULT hr)
+{
+    throw failure(hr, zyk::com::TextOf(kFramePresentation, hr, IDS_UNKNOWNERROR));
+}

@@ -1,21 +1,10 @@
 // Result-code mappings from DirectDraw, Direct3D and D3DX to the engine's error texts.
 #pragma once
+#include "com/codetext.h"
 #include <windows.h>
 
-// One row: a result code and the string-table id of its text.
-struct CodeText {
-    HRESULT code;
-    UINT id;
-};
-
-// The id for hr in a table; 104 ("Unknown Error.") when hr is not listed.
-UINT LookupText(const CodeText* table, size_t count, HRESULT hr);
-
-template <size_t N>
-UINT LookupText(const CodeText (&table)[N], HRESULT hr)
-{
-    return LookupText(table, N, hr);
-}
+// A table of result codes and the string-table ids of their texts.
+using CodeText = zyk::com::CodeText<UINT>;
 
 // A device call refused for its arguments (E_INVALIDARG) or its object
 // (DDERR_INVALIDOBJECT); any other code is not listed.

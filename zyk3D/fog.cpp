@@ -4,7 +4,6 @@
 #include "colour.h"
 #include "com/create.h"
 #include "errormaps.h"
-#include "checks.h"
 #include "com/failure.h"
 #include "com/handed.h"
 #include "worldfile.h"
@@ -112,7 +111,7 @@ HRESULT CFog::get_Density(float* out)
     return Member([&] {
         RequireDevice();
         RequireLinear(false, kDensityInLinear);
-        RequireOut(out);
+        zyk::com::CheckedOut(out, IDS_NULLPOINTER);
         *out = GetFloat(kFogDensity, "Failed to Get Fog Density.");
     });
 }
@@ -131,7 +130,7 @@ HRESULT CFog::get_StartingPos(float* out)
     return Member([&] {
         RequireDevice();
         RequireLinear(true, kStartOutsideLinear);
-        RequireOut(out);
+        zyk::com::CheckedOut(out, IDS_NULLPOINTER);
         *out = GetFloat(kFogStart, "Failed to Get Fog Starting Position.");
     });
 }
@@ -150,7 +149,7 @@ HRESULT CFog::get_EndPosition(float* out)
     return Member([&] {
         RequireDevice();
         RequireLinear(true, kEndOutsideLinear);
-        RequireOut(out);
+        zyk::com::CheckedOut(out, IDS_NULLPOINTER);
         *out = GetFloat(kFogEnd, "Failed to Get Fog End Position.");
     });
 }
@@ -173,7 +172,7 @@ HRESULT CFog::get_Mode(FogModes* out)
 {
     return Member([&] {
         RequireDevice();
-        RequireOut(out);
+        zyk::com::CheckedOut(out, IDS_NULLPOINTER);
         DWORD mode = 0;
         HRESULT hr = device_->GetRenderState(kFogTableMode, &mode);
         if (FAILED(hr)) throw failure(hr, "Failed to Get Fog Mode.");
@@ -196,7 +195,7 @@ HRESULT CFog::get_Enabled(VARIANT_BOOL* out)
 {
     return Member([&] {
         RequireDevice();
-        RequireOut(out);
+        zyk::com::CheckedOut(out, IDS_NULLPOINTER);
         DWORD state = 0;
         HRESULT hr = device_->GetRenderState(kFogEnable, &state);
         if (FAILED(hr)) throw failure(hr, "Failed to Get Fog Enabled Status.");

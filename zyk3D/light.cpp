@@ -5,7 +5,6 @@
 #include "position.h"
 #include "com/create.h"
 #include "errormaps.h"
-#include "checks.h"
 #include "com/failure.h"
 #include "com/handed.h"
 #include "worldfile.h"
@@ -175,7 +174,7 @@ HRESULT CLight::Update()
         if (FAILED(hr)) {
             TraceRecord();
             ZYK_TRACE("SetLight Failed. (Error Code=%lx).\n", static_cast<unsigned long>(hr));
-            throw failure(hr, LookupText(kSetLight, hr));
+            throw failure(hr, zyk::com::TextOf(kSetLight, hr, IDS_UNKNOWNERROR));
         }
     });
 }
@@ -184,13 +183,13 @@ HRESULT CLight::get_Enabled(VARIANT_BOOL* out)
 {
     return Member([&] {
         RequireDevice();
-        if (!out) throw failure(E_POINTER, IDS_NULLPOINTER);
+        zyk::com::CheckedOut(out, IDS_NULLPOINTER);
         BOOL on = FALSE;
         HRESULT hr = device_->GetLightEnable(static_cast<DWORD>(id_), &on);
         if (FAILED(hr)) {
             ZYK_TRACE("GetLightEnable Failed. (Error Code=%lx).\n", static_cast<unsigned long>(hr));
             *out = 0;
-            throw failure(hr, LookupText(kLightEnable, hr));
+            throw failure(hr, zyk::com::TextOf(kLightEnable, hr, IDS_UNKNOWNERROR));
         }
         *out = on ? 1 : 0;
     });
@@ -205,7 +204,7 @@ HRESULT CLight::put_Enabled(VARIANT_BOOL flag)
         HRESULT hr = device_->LightEnable(static_cast<DWORD>(id_), flag ? TRUE : FALSE);
         if (FAILED(hr)) {
             ZYK_TRACE("LightEnable Failed. (Error Code=%lx).\n", static_cast<unsigned long>(hr));
-            throw failure(hr, LookupText(kLightEnable, hr));
+            throw failure(hr, zyk::com::TextOf(kLightEnable, hr, IDS_UNKNOWNERROR));
         }
     });
 }

@@ -74,12 +74,12 @@ HRESULT CLights::get_Max(long* out)
 {
     return Member([&] {
         if (!device_) throw failure(E_POINTER, "Device Not Initialised.");
-        if (!out) throw failure(E_POINTER, IDS_NULLPOINTER);
+        zyk::com::CheckedOut(out, IDS_NULLPOINTER);
         D3DDEVICEDESC7 desc{};
         HRESULT hr = device_->GetCaps(&desc);
         if (FAILED(hr)) {
             ZYK_TRACE("GetCaps Failed. (Error Code=%lx).\n", static_cast<unsigned long>(hr));
-            throw failure(hr, LookupText(kRefusedCall, hr));
+            throw failure(hr, zyk::com::TextOf(kRefusedCall, hr, IDS_UNKNOWNERROR));
         }
         *out = static_cast<long>(desc.dwMaxActiveLights);
         ZYK_TRACE("Maximum Number of Lights = %lu.\n", static_cast<unsigned long>(desc.dwMaxActiveLights));
@@ -92,7 +92,7 @@ HRESULT CLights::get_Add(LightTypes type, float x, float y, float z, float red, 
     return Member([&]() -> HRESULT {
         if (out) *out = nullptr;
         if (!direct3d_ || !device_) throw failure(E_POINTER, "Device Not Initialised.");
-        if (!out) throw failure(E_POINTER, IDS_NULLPOINTER);
+        zyk::com::CheckedOut(out, IDS_NULLPOINTER);
 
         // A device that cannot report its caps gets any type.
         D3DDEVICEDESC7 desc{};

@@ -4,7 +4,6 @@
 #include "colour.h"
 #include "com/create.h"
 #include "errormaps.h"
-#include "checks.h"
 #include "com/failure.h"
 #include "com/handed.h"
 #include "worldfile.h"
@@ -50,7 +49,7 @@ CMaterial::~CMaterial()
 HRESULT CMaterial::Child(Slot slot, IDispatch** out)
 {
     return Member([&] {
-        RequireOut(out);
+        zyk::com::CheckedOut(out, IDS_NULLPOINTER);
         zyk::com::HandOut(children_[slot], out, kChildTexts[slot].notInitialised);
     });
 }

@@ -3,7 +3,6 @@
 #include "com/create.h"
 #include "devicestate.h"
 #include "errormaps.h"
-#include "checks.h"
 #include "com/failure.h"
 #include "com/handed.h"
 #include "worldfile.h"
@@ -66,7 +65,7 @@ template <class T>
 HRESULT CObject::Child(const Ptr<T>& child, const char* missing, IDispatch** out)
 {
     return Member([&] {
-        RequireOut(out);
+        zyk::com::CheckedOut(out, IDS_NULLPOINTER);
         zyk::com::HandOut(child, out, missing);
     });
 }
@@ -79,7 +78,7 @@ HRESULT CObject::get_Parts(IDispatch** out) { return Child(parts_, "Parts Not In
 HRESULT CObject::get_Texture(IDispatch** out)
 {
     return Member([&] {
-        RequireOut(out);
+        zyk::com::CheckedOut(out, IDS_NULLPOINTER);
         zyk::com::HandOut(texture_.Get(), out, "Texture Not Initialised.");
     });
 }

@@ -31,7 +31,7 @@ HRESULT CObjects::get_Add(BSTR name, VARIANT_BOOL visible, IDispatch** out)
 {
     return Member([&]() -> HRESULT {
         if (out) *out = nullptr;
-        if (!out) throw failure(E_POINTER, IDS_NULLPOINTER);
+        zyk::com::CheckedOut(out, IDS_NULLPOINTER);
         Ptr<IObject> object = Make(name, visible);
         return zyk::com::HandOutCode(object, out);
     });
@@ -41,7 +41,7 @@ HRESULT CObjects::get_LoadFile(BSTR filename, BSTR name, VARIANT_BOOL visible, I
 {
     return Member([&]() -> HRESULT {
         if (out) *out = nullptr;
-        if (!out) throw failure(E_POINTER, IDS_NULLPOINTER);
+        zyk::com::CheckedOut(out, IDS_NULLPOINTER);
         ZYK_TRACE("Loading Object.\n");
         Ptr<IObject> object = Make(name, visible);
         ZYK_TRACE("Name --> '%ls'\n", name ? name : L"");

@@ -3,7 +3,6 @@
 #include "camera.h"
 #include "com/create.h"
 #include "errormaps.h"
-#include "checks.h"
 #include "com/failure.h"
 #include "com/handed.h"
 #include "com/trace.h"
@@ -61,7 +60,7 @@ CPoint::~CPoint() { position_.Reset(); }
 HRESULT CPoint::get_Position(IDispatch** out)
 {
     return Member([&] {
-        RequireOut(out);
+        zyk::com::CheckedOut(out, IDS_NULLPOINTER);
         zyk::com::HandOut(position_, out, "Position Not Initialised.");
     });
 }

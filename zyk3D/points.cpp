@@ -45,7 +45,7 @@ HRESULT CPoints::get_Add(float x, float y, float z, IDispatch** out)
 {
     return Member([&]() -> HRESULT {
         if (out) *out = nullptr;
-        if (!out) throw failure(E_POINTER, IDS_NULLPOINTER);
+        zyk::com::CheckedOut(out, IDS_NULLPOINTER);
 
         // COM for the calling thread while the point is made; the point keeps its own.
         zyk::com::Apartment com;
@@ -95,7 +95,7 @@ HRESULT CPoints::Render(long)
         HRESULT hr = device_->DrawPrimitive(D3DPT_TRIANGLELIST, kVertexFormat, vertices, 3, 0);
         if (FAILED(hr)) {
             ZYK_TRACE("DrawPrimitive Failed. (Error Code=%lx).\n", static_cast<unsigned long>(hr));
-            throw failure(hr, LookupText(kDrawPrimitive, hr));
+            throw failure(hr, zyk::com::TextOf(kDrawPrimitive, hr, IDS_UNKNOWNERROR));
         }
     });
 }

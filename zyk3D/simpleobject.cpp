@@ -2,7 +2,6 @@
 #include "simpleobject.h"
 #include "com/create.h"
 #include "errormaps.h"
-#include "checks.h"
 #include "com/failure.h"
 #include "com/handed.h"
 #include "com/trace.h"
@@ -168,7 +167,7 @@ HRESULT CSimpleObject::Render()
 HRESULT CSimpleObject::get_Texture(IDispatch** out)
 {
     return Member([&] {
-        RequireOut(out);
+        zyk::com::CheckedOut(out, IDS_NULLPOINTER);
         zyk::com::HandOut(texture_.Get(), out, "Texture Has Not Been Assigned.");
     });
 }

@@ -2,7 +2,6 @@
 #include "simpleobjects.h"
 #include "com/create.h"
 #include "errormaps.h"
-#include "checks.h"
 #include "com/failure.h"
 #include "com/handed.h"
 #include "com/trace.h"
@@ -22,7 +21,7 @@ template <class Sizes>
 HRESULT CSimpleObjects::Add(BSTR name, SimpleObjectTypes type, IDispatch** out, Sizes&& sizes)
 {
     return Member([&]() -> HRESULT {
-        RequireOut(out);
+        zyk::com::CheckedOut(out, IDS_NULLPOINTER);
         *out = nullptr;
         Ptr<ISimpleObject> shape = Ptr<ISimpleObject>::Adopt(
             CreateChild<ISimpleObject>(CLSID_SimpleObject, IID_ISimpleObject, "SimpleObject Not Registered."));

@@ -2,7 +2,6 @@
 #include "sprite.h"
 #include "com/create.h"
 #include "errormaps.h"
-#include "checks.h"
 #include "com/failure.h"
 #include "com/handed.h"
 #include "com/trace.h"
@@ -42,7 +41,7 @@ CSprite::~CSprite() { FreeResources(); }
 HRESULT CSprite::Corner(const Ptr<IPosition>& corner, IDispatch** out)
 {
     return Member([&] {
-        RequireOut(out);
+        zyk::com::CheckedOut(out, IDS_NULLPOINTER);
         zyk::com::HandOut(corner, out, "Position Not Initialised.");
     });
 }
@@ -74,7 +73,7 @@ HRESULT CSprite::put_Enabled(VARIANT_BOOL enabled)
 HRESULT CSprite::get_Texture(IDispatch** out)
 {
     return Member([&] {
-        RequireOut(out);
+        zyk::com::CheckedOut(out, IDS_NULLPOINTER);
         zyk::com::HandOut(texture_.Get(), out, "Texture Has Not Been Assigned.");
     });
 }

@@ -2,7 +2,6 @@
 #include "sprites.h"
 #include "com/create.h"
 #include "errormaps.h"
-#include "checks.h"
 #include "com/failure.h"
 #include "com/handed.h"
 #include "com/trace.h"
@@ -24,7 +23,7 @@ HRESULT CSprites::get_Add(BSTR name, float transparent, float rotation, float sc
         if (out) *out = nullptr;
         if (!(transparent >= 0.0f && transparent <= 1.0f))
             throw failure(E_FAIL, "Transparency Setting Must be between 0.0 and 1.0.");
-        RequireOut(out);
+        zyk::com::CheckedOut(out, IDS_NULLPOINTER);
         Ptr<ISprite> sprite =
             Ptr<ISprite>::Adopt(CreateChild<ISprite>(CLSID_Sprite, IID_ISprite, "Sprite Not Registered."));
         sprite->put_Device(device_.Handle());

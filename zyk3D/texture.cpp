@@ -3,6 +3,7 @@
 #include "com/create.h"
 #include "errormaps.h"
 #include "com/failure.h"
+#include "com/handed.h"
 #include "texturestore.h"
 #include "com/text.h"
 #include "com/trace.h"
@@ -169,7 +170,7 @@ HRESULT CTexture::LoadBitmap(BSTR filename)
             D3DXUninitialize();
             if (FAILED(hr)) {
                 ZYK_TRACE("Failed. (Error Code=%lx).\n", static_cast<unsigned long>(hr));
-                throw failure(hr, LookupText(kCreateTexture, hr));
+                throw failure(hr, zyk::com::TextOf(kCreateTexture, hr, IDS_UNKNOWNERROR));
             }
             ZYK_TRACE("Succeeded.\n");
             // The record may be shared with a model that named the same file: its surface
@@ -240,7 +241,7 @@ HRESULT CTexture::Apply()
         hr = device->SetTexture(stage, surface.Get());
         if (FAILED(hr)) {
             ZYK_TRACE("Unable to Set Texture. (Error Code=%lx)\n", static_cast<unsigned long>(hr));
-            throw failure(hr, LookupText(kRefusedCall, hr));
+            throw failure(hr, zyk::com::TextOf(kRefusedCall, hr, IDS_UNKNOWNERROR));
         }
         return S_OK;
     });
@@ -250,7 +251,7 @@ HRESULT CTexture::Apply()
 HRESULT CTexture::SurfaceSize(DWORD DDSURFACEDESC2::*side, const char* missing, long* out)
 {
     return Member([&] {
-        if (!out) throw failure(E_POINTER, IDS_NULLPOINTER);
+        zyk::com::CheckedOut(out, IDS_NULLPOINTER);
         *out = 0;
         const zyk::com::Ptr<IDirectDrawSurface7> surface = Picture();
         if (!surface) throw failure(E_FAIL, missing);

@@ -2,7 +2,7 @@
 #include "texturecaps.h"
 #include "com/create.h"
 #include "errormaps.h"
-#include "checks.h"
+#include "com/handed.h"
 #include "com/failure.h"
 #include "com/trace.h"
 #include <cstring>
@@ -25,7 +25,7 @@ bool CTextureCaps::Query()
         if (FAILED(got)) {
             ZYK_TRACE("GetCaps Failed. (Error Code=%lx).\n", static_cast<unsigned long>(got));
             // Any other code than the refused call's has a text of its own.
-            UINT id = LookupText(kRefusedCall, got);
+            UINT id = zyk::com::TextOf(kRefusedCall, got, IDS_UNKNOWNERROR);
             if (id == IDS_UNKNOWNERROR) throw failure(got, "Failed to Get Device Capabilities.");
             throw failure(got, id);
         }
@@ -39,7 +39,7 @@ template <class Record>
 HRESULT CTextureCaps::Answer(long* out, Record CTextureCaps::*record, DWORD Record::*field)
 {
     return Member([&] {
-        RequireOut(out);
+        zyk::com::CheckedOut(out, IDS_NULLPOINTER);
         *out = 0;
         if (!Query()) throw failure(E_POINTER, "Failed to obtain Device Information.");
         *out = static_cast<long>((this->*record).*field);

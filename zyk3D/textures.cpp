@@ -2,7 +2,6 @@
 #include "textures.h"
 #include "com/create.h"
 #include "errormaps.h"
-#include "checks.h"
 #include "com/failure.h"
 #include "com/handed.h"
 #include "texturestore.h"
@@ -44,7 +43,7 @@ HRESULT CTextures::get_LoadFile(BSTR filename, IDispatch** out)
 {
     return Member(
         [&]() -> HRESULT {
-            RequireOut(out);
+            zyk::com::CheckedOut(out, IDS_NULLPOINTER);
             *out = nullptr;
             Ptr<ITexture> texture = Make();
             ZYK_TRACE("Loading Texture: %ls\n", filename ? filename : L"");
@@ -63,7 +62,7 @@ HRESULT CTextures::get_Add(IDispatch** out)
 {
     return Member(
         [&]() -> HRESULT {
-            RequireOut(out);
+            zyk::com::CheckedOut(out, IDS_NULLPOINTER);
             *out = nullptr;
             Ptr<ITexture> texture = Make();
             items_.Put(L"Unnamed", texture.Get());

@@ -3,11 +3,12 @@
 #include "xfiletemplates.h"
 #include "devicestate.h"
 #include "texturestore.h"
-#include "com/error.h"
+#include "com/boundary.h"
 #include "com/ptr.h"
 #include "com/text.h"
 #include "com/trace.h"
 #include "image/file.h"
+#include "math/math3d.h"
 #include "formats/xdata.h"
 
 #include <cstring>
@@ -26,25 +27,6 @@ constexpr size_t kTextureNameMax = 127; // characters of a TextureFilename kept
 // The children of one object that the file API's reader has room for: it fails a file with
 // one more, and one with more still it reads past that room and hands out a damaged tree.
 constexpr uint32_t kMaxChildren = 200;
-
-void Trace(const char* text) { OutputDebugStringA(text); }
-
-// Runs step inside a fault frame of its own, with C++ exceptions caught too: true when
-// it ran to its end. The file API and the data it hands out come from an untrusted
-// file, so a fault in either is caught where it happens and the load goes on.
-template <class Step>
-bool Protected(Step&& step)
-{
-    bool finished = false;
-    auto body = [&]() {
-        try {
-            step();
-            finished = true;
-        } catch (...) {}
-    };
-    const DWORD fault = zyk::com::RunWithFaultFrame(body);
-    return fault == 0 && finished;
-}
 
 bool IsType(const GUID* type, const GUID& wanted) { return type && IsEqualGUID(*type, wanted); }
 
@@ -166,17 +148,15 @@ HRESULT Enumerate(Loading& l, const char* path)
 // The file that opened as named or under the media folder, in opened.
 HRESULT OpenFile(Loading& l, const char* filename, std::string& opened)
 {
-    Trace("ZYK: Enumerating object --> '");
-    Trace(filename);
-    Trace("' --> ");
+    DebugOut("ZYK: Enumerating object --> '%s' --> ", filename);
     HRESULT hr = Enumerate(l, filename);
     if (SUCCEEDED(hr)) {
-        Trace("Succeeded.\n");
+        DebugOut("Succeeded.\n");
         opened = filename;
         return hr;
     }
-    Trace("Failed.\n");
-    Trace("ZYK: Enumerating object in Media Path --> ");
+    DebugOut("Failed.\n");
+    DebugOut("ZYK: Enumerating object in Media Path --> ");
     char path[512] = {};
     char media[kSdkMediaPathSize] = {};
     GetSdkMediaPath(media);
@@ -184,14 +164,13 @@ HRESULT OpenFile(Loading& l, const char* filename, std::string& opened)
     if (a + b < sizeof path) {
         memcpy(path, media, a);
         memcpy(path + a, filename, b + 1);
-        Trace(path);
-        Trace(" --> ");
+        DebugOut("%s --> ", path);
         hr = Enumerate(l, path);
         if (SUCCEEDED(hr)) opened = path;
     } else {
-        Trace(" --> "); // the joined name does not fit: the first attempt's code stands
+        DebugOut(" --> "); // the joined name does not fit: the first attempt's code stands
     }
-    Trace(SUCCEEDED(hr) ? "Succeeded.\n" : "Failed.\n");
+    DebugOut("%s", SUCCEEDED(hr) ? "Succeeded.\n" : "Failed.\n");
     return hr;
 }
 
@@ -223,29 +202,29 @@ HRESULT MaterialInto(IDirectXFileData* object, CXFileObject* node, DWORD slot, H
 HRESULT ParseTopLevel(IDirectXFileData* object, CXFileObject* root)
 {
     HRESULT walk = S_OK;
-    Trace("ZYK: Analysing Type of Data in File --> ");
+    DebugOut("ZYK: Analysing Type of Data in File --> ");
     if (!object) {
-        Trace("(Error) No Pointer.");
+        DebugOut("(Error) No Pointer.");
         return S_OK;
     }
-    const bool parsed = Protected([&] {
+    const bool parsed = zyk::com::RunProtected([&] {
         const GUID* type = nullptr;
         const HRESULT hr = object->GetType(&type);
         if (FAILED(hr)) {
-            if (hr == DXFILEERR_BADVALUE) Trace("(Error) Bad Value.");
+            if (hr == DXFILEERR_BADVALUE) DebugOut("(Error) Bad Value.");
             return;
         }
         if (IsType(type, xfiletid::Frame)) {
-            Trace("Frame.\n");
+            DebugOut("Frame.\n");
             FrameInto(object, root, walk);
         } else if (IsType(type, xfiletid::Mesh)) {
-            Trace("Mesh.");
+            DebugOut("Mesh.");
             MeshInto(object, root, walk);
         }
     });
-    if (!parsed) Trace("(Error) Exception.");
-    Trace("\n");
-    if (!Protected([&] { object->Release(); })) Trace("ZYK: Release caused Exception.\n");
+    if (!parsed) DebugOut("(Error) Exception.");
+    DebugOut("\n");
+    if (!zyk::com::RunProtected([&] { object->Release(); })) DebugOut("ZYK: Release caused Exception.\n");
     return walk;
 }
 
@@ -262,19 +241,19 @@ HRESULT CXFile::Load(const char* filename)
     if (!filename) return E_INVALIDARG;
 
     Loading l;
-    Trace("ZYK: Creating File Object --> ");
+    DebugOut("ZYK: Creating File Object --> ");
     if (FAILED(DirectXFileCreate(l.file.Out())) || !l.file) {
-        Trace("Failed.\n");
+        DebugOut("Failed.\n");
         return E_FAIL;
     }
-    Trace("Succeeded.\n");
+    DebugOut("Succeeded.\n");
 
-    Trace("ZYK: Registering Retained Mode Templates --> ");
+    DebugOut("ZYK: Registering Retained Mode Templates --> ");
     if (FAILED(l.file->RegisterTemplates(const_cast<char*>(XFileTemplates), XFileTemplatesSize))) {
-        Trace("Failed.\n");
+        DebugOut("Failed.\n");
         return E_FAIL;
     }
-    Trace("Succeeded.\n");
+    DebugOut("Succeeded.\n");
 
     std::string opened;
     HRESULT hr = OpenFile(l, filename, opened);
@@ -282,18 +261,18 @@ HRESULT CXFile::Load(const char* filename)
     hr = CheckChildren(opened);
     if (FAILED(hr)) return hr;
 
-    Trace("ZYK: Creating Root Object --> ");
+    DebugOut("ZYK: Creating Root Object --> ");
     CXFileObject* root = new (std::nothrow) CXFileObject(kRootName);
     if (!root) {
-        Trace("Failed.\n");
+        DebugOut("Failed.\n");
     } else {
-        Trace("Succeeded.\n");
-        Trace("ZYK: Parsing Meshes/Frames.\n");
+        DebugOut("Succeeded.\n");
+        DebugOut("ZYK: Parsing Meshes/Frames.\n");
         HRESULT last = S_OK;
         for (;;) {
             IDirectXFileData* object = nullptr;
             HRESULT next = E_FAIL;
-            if (!Protected([&] { next = l.objects->GetNextDataObject(&object); })) next = E_FAIL;
+            if (!zyk::com::RunProtected([&] { next = l.objects->GetNextDataObject(&object); })) next = E_FAIL;
             if (FAILED(next)) {
                 last = next;
                 break;
@@ -312,7 +291,7 @@ HRESULT CXFile::Load(const char* filename)
             hr = last;
         }
     }
-    Trace("ZYK: Completed Enumeration of X File.\n");
+    DebugOut("ZYK: Completed Enumeration of X File.\n");
     return hr;
 }
 
@@ -552,7 +531,7 @@ namespace {
 bool Walk(CXFileObject* node, const D3DMATRIX& parent, XFileEnumCallback callback, void* context)
 {
     for (; node; node = node->next) {
-        D3DMATRIX m = MultiplyXFileMatrices(node->matrix, parent);
+        D3DMATRIX m = zyk::math::Multiply(node->matrix, parent);
         if (callback(node, &m, context) == 1) return true;
         if (node->child && Walk(node->child, m, callback, context)) return true;
     }

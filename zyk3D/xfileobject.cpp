@@ -2,6 +2,7 @@
 #include "xfileobject.h"
 #include "devicestate.h"
 #include "texturestore.h"
+#include "math/math3d.h"
 
 #include <cmath>
 #include <cstdint>
@@ -11,14 +12,6 @@
 namespace {
 
 constexpr DWORD kVertexFormat = D3DFVF_VERTEX; // 0x112: position, normal, one uv pair
-
-D3DMATRIX Identity()
-{
-    D3DMATRIX m;
-    memset(&m, 0, sizeof m);
-    m._11 = m._22 = m._33 = m._44 = 1.0f;
-    return m;
-}
 
 D3DMATERIAL7 WhiteMaterial()
 {
@@ -31,29 +24,10 @@ D3DMATERIAL7 WhiteMaterial()
 
 } // namespace
 
-D3DMATRIX MultiplyXFileMatrices(const D3DMATRIX& a, const D3DMATRIX& b)
-{
-    const float* x = &a._11;
-    const float* y = &b._11;
-    D3DMATRIX r;
-    float* out = &r._11;
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) {
-            float s = 0;
-            for (int k = 0; k < 4; ++k) s += x[i * 4 + k] * y[k * 4 + j];
-            out[i * 4 + j] = s;
-        }
-    return r;
-}
-
 namespace {
 
-struct Vec {
-    float x, y, z;
-};
-Vec Sub(const Vec& a, const Vec& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vec Cross(const Vec& a, const Vec& b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-float Length(const Vec& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+using zyk::math::Identity;
+using Vec = zyk::math::Vector;
 Vec Position(const D3DVERTEX& v) { return {v.x, v.y, v.z}; }
 
 } // namespace
@@ -236,8 +210,8 @@ HRESULT CXFileObject::ComputeNormals()
     for (DWORD t = 0; t + 2 < used; t += 3) {
         const WORD i0 = indices[t], i1 = indices[t + 1], i2 = indices[t + 2];
         const Vec p0 = Position(vertices[i0]), p1 = Position(vertices[i1]), p2 = Position(vertices[i2]);
-        const Vec n = Cross(Sub(p1, p0), Sub(p2, p1));
-        const float len = Length(n);
+        const Vec n = zyk::math::Cross(p1 - p0, p2 - p1);
+        const float len = zyk::math::Length(n);
         if (!(len > 0) || !std::isfinite(len)) continue; // a degenerate triangle adds nothing
         for (WORD i : {i0, i1, i2}) {
             sums[i].x += n.x / len;
@@ -247,7 +221,7 @@ HRESULT CXFileObject::ComputeNormals()
     }
     for (DWORD i = 0; i < numVertices; ++i) {
         Vec n = sums[i];
-        float len = Length(n);
+        float len = zyk::math::Length(n);
         if (!(len >= 0.1f) || !std::isfinite(len)) {
             n = {0, 0, 1};
             len = 1;
@@ -316,7 +290,7 @@ void CXFileObject::Render(DeviceState& state, BOOL alphaPass)
             node->RenderMesh(state, alphaPass);
         } else if (node->child) {
             const D3DMATRIX saved = state.World();
-            state.SetWorld(MultiplyXFileMatrices(node->matrix, saved));
+            state.SetWorld(zyk::math::Multiply(node->matrix, saved));
             node->child->Render(state, alphaPass);
             state.SetWorld(saved);
         }

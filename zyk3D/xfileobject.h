@@ -90,10 +90,6 @@ private:
     DWORD UsedIndices() const;
 };
 
-// first x then in row-vector order (element (i, j) = sum over k of first(i, k) x
-// then(k, j)): first's transform applies before then's.
-D3DMATRIX MultiplyXFileMatrices(const D3DMATRIX& first, const D3DMATRIX& then);
-
 // The face at position k of a face array (each face: a count n, then n indices). The
 // array must hold k complete faces.
 const DWORD* SkipXFileFaces(const DWORD* faceData, DWORD k);

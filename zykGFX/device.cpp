@@ -191,7 +191,7 @@ bool CGfxDevice::CreateDirectDraw()
         FreeLibrary(ddraw);
         if (FAILED(created) || !creation_) {
             if (SUCCEEDED(created)) created = E_FAIL;
-            throw failure(created, gfx::TextOf(kCreateDirectDraw, created));
+            throw failure(created, zyk::com::TextOf(kCreateDirectDraw, created, "Unknown Error."));
         }
         HRESULT hr = creation_->QueryInterface(IID_IDirectDraw7, reinterpret_cast<void**>(dd_.Out()));
         if (FAILED(hr) || !dd_)
@@ -252,7 +252,7 @@ void CGfxDevice::SetCoopLevel()
     if (!dd_) throw failure(E_POINTER, "DirectDraw Not Initialised.");
     HRESULT hr = fullscreen_ ? zyk::image::SetFullScreenLevel(dd_.Get(), window_)
                              : dd_->SetCooperativeLevel(window_, DDSCL_NORMAL);
-    if (FAILED(hr)) throw failure(hr, gfx::TextOf(kCooperativeLevel, hr));
+    if (FAILED(hr)) throw failure(hr, zyk::com::TextOf(kCooperativeLevel, hr, "Unknown Error."));
 }
 
 void CGfxDevice::CreatePrimarySurface(long width, long height)
@@ -393,7 +393,7 @@ HRESULT CGfxDevice::Flip(long stretchToWindow)
             if (FAILED(hr)) text = "Flip Failed.";
         } else {
             hr = primary_->Blt(&destination, back_.Get(), &source, DDBLT_WAIT, nullptr);
-            if (FAILED(hr)) text = gfx::TextOf(kFlipBlt, hr, "Flip Failed. (Blitting)");
+            if (FAILED(hr)) text = zyk::com::TextOf(kFlipBlt, hr, "Flip Failed. (Blitting)");
         }
         primary_->PageUnlock(0);
         if (text) throw failure(hr, text);

@@ -2,6 +2,7 @@
 // codes into texts, and the description of a surface to be made.
 #pragma once
 #include "zykGFX.h"
+#include "com/codetext.h"
 #include "com/failure.h"
 #include "com/handed.h"
 #include "com/ptr.h"
@@ -12,20 +13,8 @@
 
 namespace gfx {
 
-// One row of a result-code table: a code and the text the client sees for it.
-struct CodeText {
-    HRESULT code;
-    const char* text;
-};
-
-// The text for hr in a table, or other when the table does not list it.
-template <size_t N>
-const char* TextOf(const CodeText (&table)[N], HRESULT hr, const char* other = "Unknown Error.")
-{
-    for (const CodeText& row : table)
-        if (row.code == hr) return row.text;
-    return other;
-}
+// A table of DirectDraw result codes and the texts the client sees for them.
+using CodeText = zyk::com::CodeText<const char*>;
 
 // The longest file name a client hands over, in UTF-16 code units: what a MAX_PATH buffer
 // holds with its terminator. A longer one is refused, never cut short.

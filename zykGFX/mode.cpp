@@ -45,12 +45,12 @@ HRESULT CMode::Change()
         if (!dd_) throw failure(E_POINTER, "DirectDraw Not Initialised.");
         HWND window = reinterpret_cast<HWND>(static_cast<LONG_PTR>(window_));
         HRESULT hr = dd_->SetCooperativeLevel(window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN);
-        if (FAILED(hr)) throw failure(hr, gfx::TextOf(kCooperativeLevel, hr));
+        if (FAILED(hr)) throw failure(hr, zyk::com::TextOf(kCooperativeLevel, hr, "Unknown Error."));
         hr = dd_->SetDisplayMode(static_cast<DWORD>(width_), static_cast<DWORD>(height_), static_cast<DWORD>(depth_), 0,
                                  0);
         if (FAILED(hr)) {
             dd_->RestoreDisplayMode();
-            throw failure(hr, gfx::TextOf(kSetDisplayMode, hr));
+            throw failure(hr, zyk::com::TextOf(kSetDisplayMode, hr, "Unknown Error."));
         }
         gfx::NoteDisplayModeSetter(dd_.Get());
     });

@@ -100,7 +100,7 @@ HRESULT CGfxObject::Create(long width, long height, long videoMemory)
         surface_.Set(made);
         if (FAILED(hr)) {
             surface_.Reset();
-            const char* text = gfx::TextOf(kCreateSurface, hr, nullptr);
+            const char* text = zyk::com::TextOf(kCreateSurface, hr, nullptr);
             if (!text) return E_FAIL;
             throw failure(hr, text);
         }
@@ -171,7 +171,7 @@ HRESULT CGfxObject::Draw(long x, long y, long width, long height, long regionX1,
         }
         RestoreSurface();
         HRESULT hr = back_->Blt(&destination, Surface(), &source, flags, &fx);
-        if (FAILED(hr)) throw failure(hr, gfx::TextOf(kBlt, hr));
+        if (FAILED(hr)) throw failure(hr, zyk::com::TextOf(kBlt, hr, "Unknown Error."));
     });
 }
 

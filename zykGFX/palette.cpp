@@ -99,7 +99,7 @@ HRESULT CPalette::put_Surface(long surface)
             surface_->SetPalette(palette_.Get());
             return S_OK;
         }
-        const char* text = gfx::TextOf(kGetPalette, hr, nullptr);
+        const char* text = zyk::com::TextOf(kGetPalette, hr, nullptr);
         if (text) zyk::com::PublishError(ClsId(), Iid(), zyk::com::Bstr::FromAnsi(text).Text(), E_FAIL);
         return E_FAIL;
     });

@@ -23,7 +23,7 @@ void CVideoMemory::QueryVideoMemory()
     DDCAPS caps{};
     caps.dwSize = sizeof caps;
     HRESULT hr = dd_->GetCaps(&caps, nullptr);
-    if (FAILED(hr)) throw failure(hr, gfx::TextOf(kGetCaps, hr));
+    if (FAILED(hr)) throw failure(hr, zyk::com::TextOf(kGetCaps, hr, "Unknown Error."));
     free_ = caps.dwVidMemFree;
     total_ = caps.dwVidMemTotal;
 }

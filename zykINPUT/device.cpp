@@ -1,5 +1,6 @@
 // CInputDevice: the DirectInput device made and set up for its kind, its caps, Read, and the axes and buttons read.
 #include "device.h"
+#include "com/codetext.h"
 #include "com/trace.h"
 #include <cstring>
 
@@ -8,10 +9,7 @@ using input::KindOf;
 
 namespace {
 
-struct CodeText {
-    HRESULT code;
-    const wchar_t* text;
-};
+using CodeText = zyk::com::CodeText<const wchar_t*>;
 
 // The failures of device creation that the client is told about.
 const CodeText kCreateDeviceTexts[] = {

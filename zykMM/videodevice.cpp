@@ -1,18 +1,10 @@
 // CVideoDevice: Load of a video file into a filter graph, Play, Stop, Pause, and the video window's size.
 #include "videodevice.h"
 #include "com/failure.h"
+#include "com/handed.h"
 
+using zyk::com::Check;
 using zyk::com::Ptr;
-
-namespace {
-
-// A DirectShow step that failed: its code with the text.
-void Check(HRESULT hr, const char* text)
-{
-    if (FAILED(hr)) throw failure(hr, text);
-}
-
-} // namespace
 
 CVideoDevice::CVideoDevice()
 {
@@ -89,7 +81,7 @@ HRESULT CVideoDevice::Pause()
 HRESULT CVideoDevice::VideoSize(HRESULT (STDMETHODCALLTYPE IVideoWindow::*get)(long*), long* out)
 {
     return Member([&] {
-        if (!out) throw failure(E_POINTER, "Null Pointer.");
+        zyk::com::CheckedOut(out, "Null Pointer.");
         *out = 0;
         (Video()->*get)(out);
     });
@@ -116,12 +108,4 @@ HRESULT CVideoDevice::put_Window(long window)
     return Member([&] { window_ = zyk::com::FromHandle<HWND__>(window); });
 }
 
-HRESULT CVideoDevice::OnDraw(HDC dc, const RECT& bounds)
-{
-    // The placeholder: a rectangle over the bounds with the control's name in its centre.
-    Rectangle(dc, bounds.left, bounds.top, bounds.right, bounds.bottom);
-    SetTextAlign(dc, TA_CENTER | TA_BASELINE);
-    static const char kText[] = "ATL 3.0 : Device";
-    TextOutA(dc, (bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2, kText, sizeof kText - 1);
-    return S_OK;
-}
+HRESULT CVideoDevice::OnDraw(HDC dc, const RECT& bounds) { return DrawPlaceholder(dc, bounds, "ATL 3.0 : Device"); }

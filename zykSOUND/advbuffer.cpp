@@ -1,6 +1,7 @@
 // CAdvBuffer: the 3D buffer's distances and the listener's factors, read and set while the buffer holds.
 #include "advbuffer.h"
 
+using zyk::com::Check;
 using zyk::com::Ptr;
 
 namespace {
@@ -19,14 +20,8 @@ void Read(float* out, const char* failed, Get&& get)
 {
     *zyk::com::CheckedOut(out) = 0.0f;
     D3DVALUE value = 0.0f;
-    HRESULT hr = get(&value);
-    if (FAILED(hr)) throw failure(hr, failed);
+    Check(get(&value), failed);
     *out = value;
-}
-
-void Check(HRESULT hr, const char* failed)
-{
-    if (FAILED(hr)) throw failure(hr, failed);
 }
 
 } // namespace

@@ -43,29 +43,4 @@ void ReturnText(const std::string& text, BSTR* out)
     if (!*out) throw failure(E_OUTOFMEMORY, static_cast<UINT>(IDS_OUT_OF_MEMORY));
 }
 
-bool IsPlainReflection(UINT msg)
-{
-    switch (msg) {
-    case OCM_DRAWITEM:
-    case OCM_MEASUREITEM:
-    case OCM_DELETEITEM:
-    case OCM_COMPAREITEM:
-    case OCM_VKEYTOITEM:
-    case OCM_CHARTOITEM:
-    case OCM_NOTIFY:
-    case OCM_COMMAND:
-    case OCM_HSCROLL:
-    case OCM_VSCROLL:
-    case OCM_CTLCOLORBTN:
-    case OCM_CTLCOLORDLG:
-    case OCM_CTLCOLOREDIT:
-    case OCM_CTLCOLORLISTBOX:
-    case OCM_CTLCOLORMSGBOX:
-    case OCM_CTLCOLORSCROLLBAR:
-    case OCM_CTLCOLORSTATIC:
-    case OCM_PARENTNOTIFY: return true;
-    default: return false;
-    }
-}
-
 } // namespace sys

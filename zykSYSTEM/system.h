@@ -24,9 +24,6 @@ std::string ReadMachineText(const char* key, const char* value);
 // Pointer." when out is null.
 void ReturnText(const std::string& text, BSTR* out);
 
-// The reflected notifications that the controls hand back as the plain messages.
-bool IsPlainReflection(UINT msg);
-
 // A control of this server: it loads the server's icon and draws it at the top-left of
 // its bounds, in a 32 x 32 area; reflected notifications go to the default procedure.
 template <class Itf, const IID* ItfId, const CLSID* ClassId, const IID* EventsId>
@@ -54,7 +51,8 @@ protected:
 
     LRESULT OnReflected(UINT msg, WPARAM wparam, LPARAM lparam, bool& handled) override
     {
-        if (!IsPlainReflection(msg)) return zyk::com::ControlBase::OnReflected(msg, wparam, lparam, handled);
+        if (!zyk::com::ControlBase::IsReflection(msg))
+            return zyk::com::ControlBase::OnReflected(msg, wparam, lparam, handled);
         handled = true;
         return DefWindowProcA(this->ControlWindow(), msg - OCM__BASE, wparam, lparam);
     }

@@ -40,6 +40,22 @@ HRESULT RunBody(Body& body)
 
 } // namespace detail
 
+// Runs body inside a fault frame of its own, with every C++ exception caught too: true when
+// it ran to its end. For a step over untrusted data (a file, what a platform reader hands
+// out) that may fault where the caller goes on.
+template <class Body>
+bool RunProtected(Body&& body)
+{
+    bool finished = false;
+    auto guarded = [&]() {
+        try {
+            body();
+            finished = true;
+        } catch (...) {}
+    };
+    return RunWithFaultFrame(guarded) == 0 && finished;
+}
+
 template <class Body>
 HRESULT Boundary(REFCLSID clsid, REFIID iid, Body&& body, Catch catching = Catch::Everything)
 {
@@ -57,16 +73,14 @@ HRESULT Boundary(REFCLSID clsid, REFIID iid, Body&& body, Catch catching = Catch
             report(f);
         }
     } else {
-        auto guarded = [&]() {
+        const bool finished = RunProtected([&] {
             try {
                 hr = detail::RunBody(body);
             } catch (const failure& f) {
                 report(f);
-            } catch (...) {
-                report(failure(E_FAIL, "Exception Raised."));
             }
-        };
-        if (RunWithFaultFrame(guarded) != 0) report(failure(E_FAIL, "Exception Raised."));
+        });
+        if (!finished) report(failure(E_FAIL, "Exception Raised."));
     }
     if (!reported && SUCCEEDED(hr)) detail::ClearErrorInfo();
     return hr;

@@ -2,6 +2,7 @@
 #include "control.h"
 #include "ptr.h"
 #include <cstddef>
+#include <cstring>
 #include <cwchar>
 
 namespace zyk::com {
@@ -58,34 +59,7 @@ private:
 
 ControlClass g_controlClass;
 
-// The child window that sent a notification to its parent, or nullptr.
-HWND NotifyingChild(UINT msg, WPARAM wparam, LPARAM lparam, HWND parent)
-{
-    switch (msg) {
-    case WM_COMMAND:
-    case WM_HSCROLL:
-    case WM_VSCROLL:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORMSGBOX:
-    case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC: return reinterpret_cast<HWND>(lparam);
-    case WM_NOTIFY: return lparam ? reinterpret_cast<NMHDR*>(lparam)->hwndFrom : nullptr;
-    case WM_DRAWITEM: return wparam && lparam ? reinterpret_cast<DRAWITEMSTRUCT*>(lparam)->hwndItem : nullptr;
-    case WM_MEASUREITEM:
-    case WM_COMPAREITEM:
-    case WM_DELETEITEM: return wparam ? GetDlgItem(parent, static_cast<int>(wparam)) : nullptr;
-    case WM_VKEYTOITEM:
-    case WM_CHARTOITEM: return reinterpret_cast<HWND>(lparam);
-    case WM_PARENTNOTIFY:
-        if (LOWORD(wparam) == WM_CREATE || LOWORD(wparam) == WM_DESTROY) return reinterpret_cast<HWND>(lparam);
-        return nullptr;
-    default: return nullptr;
-    }
-}
-
+// The notifications of a child window that the control window reflects back to the child.
 bool IsReflectable(UINT msg)
 {
     switch (msg) {
@@ -108,6 +82,22 @@ bool IsReflectable(UINT msg)
     case WM_CTLCOLORSCROLLBAR:
     case WM_CTLCOLORSTATIC: return true;
     default: return false;
+    }
+}
+
+// The child window that sent a reflectable notification to its parent, or nullptr.
+HWND NotifyingChild(UINT msg, WPARAM wparam, LPARAM lparam, HWND parent)
+{
+    switch (msg) {
+    case WM_NOTIFY: return lparam ? reinterpret_cast<NMHDR*>(lparam)->hwndFrom : nullptr;
+    case WM_DRAWITEM: return wparam && lparam ? reinterpret_cast<DRAWITEMSTRUCT*>(lparam)->hwndItem : nullptr;
+    case WM_MEASUREITEM:
+    case WM_COMPAREITEM:
+    case WM_DELETEITEM: return wparam ? GetDlgItem(parent, static_cast<int>(wparam)) : nullptr;
+    case WM_PARENTNOTIFY:
+        if (LOWORD(wparam) == WM_CREATE || LOWORD(wparam) == WM_DESTROY) return reinterpret_cast<HWND>(lparam);
+        return nullptr;
+    default: return reinterpret_cast<HWND>(lparam); // the others name the child in lparam
     }
 }
 
@@ -460,6 +450,15 @@ HRESULT ControlBase::Draw(DWORD aspect, LONG, void*, DVTARGETDEVICE*, HDC, HDC d
     return OnDraw(dc, r);
 }
 
+HRESULT ControlBase::DrawPlaceholder(HDC dc, const RECT& bounds, const char* text)
+{
+    Rectangle(dc, bounds.left, bounds.top, bounds.right, bounds.bottom);
+    SetTextAlign(dc, TA_CENTER | TA_BASELINE);
+    TextOutA(dc, (bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2, text,
+             static_cast<int>(strlen(text)));
+    return S_OK;
+}
+
 HRESULT ControlBase::SetAdvise(DWORD aspects, DWORD flags, IAdviseSink* sink)
 {
     if (sink) sink->AddRef();
@@ -729,6 +728,8 @@ LRESULT ControlBase::OnReflected(UINT msg, WPARAM wparam, LPARAM lparam, bool& h
     handled = false;
     return DefWindowProcW(window_, msg, wparam, lparam);
 }
+
+bool ControlBase::IsReflection(UINT msg) { return msg >= OCM__BASE && IsReflectable(msg - OCM__BASE); }
 
 LRESULT CALLBACK ControlBase::WindowProc(HWND window, UINT msg, WPARAM wparam, LPARAM lparam)
 {

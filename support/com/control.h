@@ -123,10 +123,15 @@ protected:
     // Draws the control into dc within bounds, the rectangle the container gives: a
     // control that changes a rectangle changes a copy of its own.
     virtual HRESULT OnDraw(HDC dc, const RECT& bounds) = 0;
+    // The drawing of a control that shows nothing of its own: a rectangle over the bounds
+    // with text at their centre.
+    static HRESULT DrawPlaceholder(HDC dc, const RECT& bounds, const char* text);
 
     // A notification of a child window reflected back to that child (msg is OCM__BASE plus
     // the original message), or any other OCM_ message the control window receives.
     virtual LRESULT OnReflected(UINT msg, WPARAM wparam, LPARAM lparam, bool& handled);
+    // Whether msg is the reflection (OCM__BASE plus the message) of a child's notification.
+    static bool IsReflection(UINT msg);
 
     // A 32-bit property kept by the persistence interfaces under its name.
     struct PersistedLong {

@@ -25,3 +25,13 @@ private:
     HRESULT result_;
     BSTR description_;
 };
+
+namespace zyk::com {
+
+// A platform call's result: throws failure(hr, text) when it failed.
+inline void Check(HRESULT hr, const char* text)
+{
+    if (FAILED(hr)) throw failure(hr, text);
+}
+
+} // namespace zyk::com

@@ -14,12 +14,13 @@ Ptr<Itf> Hold(long handle)
     return Ptr<Itf>(FromHandle<Itf>(handle));
 }
 
-// The out-parameter of a getter, checked before anything is written to it: throws
-// failure(E_POINTER, "Cannot return data to NULL Pointer.") when it is null.
-template <class T>
-T* CheckedOut(T* out)
+// The out-parameter of a member, checked before anything is written to it: a null one
+// throws failure(E_POINTER, text), text being the member's own text or a string-table id;
+// a getter with no text of its own says "Cannot return data to NULL Pointer.".
+template <class T, class Text = const char*>
+T* CheckedOut(T* out, Text text = "Cannot return data to NULL Pointer.")
 {
-    if (!out) throw failure(E_POINTER, "Cannot return data to NULL Pointer.");
+    if (!out) throw failure(E_POINTER, text);
     return out;
 }
 

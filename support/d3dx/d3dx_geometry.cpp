@@ -1,6 +1,7 @@
 // Triangle meshes of the simple shapes: lathes (surfaces turned about the y axis),
 // tubes swept along a curve in the xy plane, flat faces, and the teapot made of them.
 #include "d3dx.h"
+#include "math/math3d.h"
 
 #include <cmath>
 
@@ -10,17 +11,10 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-struct Vec3 {
-    float x, y, z;
-};
-Vec3 operator-(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vec3 operator+(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vec3 operator*(Vec3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
-float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Vec3 Cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+using Vec3 = zyk::math::Vector;
 Vec3 Normalised(Vec3 a, Vec3 fallback)
 {
-    const float len = std::sqrt(Dot(a, a));
+    const float len = zyk::math::Length(a);
     return len > 1e-12f ? a * (1.0f / len) : fallback;
 }
 
