@@ -21,8 +21,8 @@ const CodeText kCreateDeviceTexts[] = {
 // Publishes the text of a device creation that failed with hr, when it has one.
 void PublishCreateFailure(HRESULT hr)
 {
-    for (const CodeText& row : kCreateDeviceTexts)
-        if (row.code == hr) zyk::com::PublishError(CLSID_Device, IID_IDevice, row.text, hr);
+    if (const wchar_t* text = zyk::com::TextOf(kCreateDeviceTexts, hr))
+        zyk::com::PublishError(CLSID_Device, IID_IDevice, text, hr);
 }
 
 // The number of button bytes of each state record as its data format fills it.

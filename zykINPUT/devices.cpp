@@ -69,14 +69,7 @@ BOOL CALLBACK CInputDevices::EnumCallback(LPCDIDEVICEINSTANCEA instance, void* c
 }
 
 // A rectangle over the bounds and the control's name at their centre.
-HRESULT CInputDevices::OnDraw(HDC dc, const RECT& bounds)
-{
-    Rectangle(dc, bounds.left, bounds.top, bounds.right, bounds.bottom);
-    static const char kText[] = "ATL 3.0 : Devices";
-    SetTextAlign(dc, TA_CENTER | TA_BASELINE);
-    TextOutA(dc, (bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2, kText, sizeof kText - 1);
-    return S_OK;
-}
+HRESULT CInputDevices::OnDraw(HDC dc, const RECT& bounds) { return DrawPlaceholder(dc, bounds, "ATL 3.0 : Devices"); }
 
 // A notification reflected to the control goes on as the plain message it was.
 LRESULT CInputDevices::OnReflected(UINT msg, WPARAM wparam, LPARAM lparam, bool& handled)
