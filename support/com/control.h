@@ -128,14 +128,6 @@ protected:
     // the original message), or any other OCM_ message the control window receives.
     virtual LRESULT OnReflected(UINT msg, WPARAM wparam, LPARAM lparam, bool& handled);
 
-    // A 32-bit property kept by the persistence interfaces under its name.
-    struct PersistedLong {
-        const wchar_t* name;
-        long* value;
-    };
-    // The properties saved and loaded; the base gives the extent and the stock properties.
-    virtual std::vector<PersistedLong> Persisted();
-
     // The bodies of the stock properties.
     HRESULT PutBorderColor(OLE_COLOR colour) { return PutStock(borderColor_, colour); }
     HRESULT GetBorderColor(OLE_COLOR* out) const { return GetStock(borderColor_, out); }
@@ -164,6 +156,14 @@ protected:
     }
 
 private:
+    // A 32-bit property kept by the persistence interfaces under its name.
+    struct PersistedLong {
+        const wchar_t* name;
+        long* value;
+    };
+    // The properties saved and loaded: the extent and the stock properties.
+    std::vector<PersistedLong> Persisted();
+
     IUnknown* Self() { return static_cast<IOleObject*>(this); }
     HRESULT InPlaceActivate(LONG verb);
     void ReadAmbients();
