@@ -129,12 +129,6 @@ CCamera::CCamera()
     });
 }
 
-CCamera::~CCamera()
-{
-    lookAt_.Reset();
-    position_.Reset();
-}
-
 // A null out pointer is refused with the child's own text.
 HRESULT CCamera::Child(const zyk::com::Ptr<IPosition>& child, const char* missing, IDispatch** out)
 {

@@ -12,7 +12,6 @@
 class CCamera : public zyk::com::CoClass<ICamera, &IID_ICamera, &CLSID_Camera> {
 public:
     CCamera();
-    ~CCamera() override;
 
     HRESULT STDMETHODCALLTYPE get_LookAt(IDispatch** out) override;
     HRESULT STDMETHODCALLTYPE get_Position(IDispatch** out) override;

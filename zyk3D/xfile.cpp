@@ -297,8 +297,10 @@ HRESULT CXFile::Load(const char* filename)
 
 namespace {
 
-// The steps of a load, as ParseXFileFrame and the others; walk takes the failure of a walk
-// over children, which ends the step (what it made is dropped) and every step above it.
+// The steps of a load, each adding what it reads to its parent node. Each returns S_OK when
+// it left out what it could not read, E_FAIL when the object gives no name or (mesh) no
+// data; walk takes the failure of a walk over children otherwise than by their end, which
+// ends the step (what it made is dropped) and every step above it.
 HRESULT FrameInto(IDirectXFileData* object, CXFileObject* parent, HRESULT& walk)
 {
     char name[kXFileNameSize];
@@ -467,33 +469,6 @@ HRESULT MaterialInto(IDirectXFileData* object, CXFileObject* node, DWORD slot, H
 }
 
 } // namespace
-
-HRESULT ParseXFileFrame(IDirectXFileData* object, CXFileObject* parent)
-{
-    HRESULT walk = S_OK;
-    const HRESULT hr = FrameInto(object, parent, walk);
-    return FAILED(walk) ? walk : hr;
-}
-
-HRESULT ParseXFileMesh(IDirectXFileData* object, CXFileObject* parent)
-{
-    HRESULT walk = S_OK;
-    const HRESULT hr = MeshInto(object, parent, walk);
-    return FAILED(walk) ? walk : hr;
-}
-
-HRESULT ParseXFileMaterialList(IDirectXFileData* list, CXFileObject* node)
-{
-    HRESULT walk = S_OK;
-    return MaterialListInto(list, node, walk);
-}
-
-HRESULT ParseXFileMaterial(IDirectXFileData* object, CXFileObject* node, DWORD slot)
-{
-    HRESULT walk = S_OK;
-    const HRESULT hr = MaterialInto(object, node, slot, walk);
-    return FAILED(walk) ? walk : hr;
-}
 
 HRESULT CXFile::Render(IDirect3DDevice7* device)
 {

@@ -57,12 +57,3 @@ public:
 private:
     CXFileObject* root_;
 };
-
-// The steps of a load, each adding what it reads to the parent node. Each returns
-// S_OK when it left out what it could not read, E_FAIL when the object gives no name or
-// (mesh) no data, and the file API's code when a walk over children inside it failed
-// otherwise than by their end (DXFILEERR_NOMOREOBJECTS): the step then adds nothing.
-HRESULT ParseXFileFrame(IDirectXFileData* object, CXFileObject* parent);
-HRESULT ParseXFileMesh(IDirectXFileData* object, CXFileObject* parent);
-HRESULT ParseXFileMaterialList(IDirectXFileData* list, CXFileObject* node);
-HRESULT ParseXFileMaterial(IDirectXFileData* object, CXFileObject* node, DWORD slot);

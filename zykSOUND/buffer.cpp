@@ -29,12 +29,7 @@ enum Call { kPanGet, kPanPut, kVolumeGet, kVolumePut, kPlay, kStop };
 
 CBuffer::CBuffer() = default;
 
-CBuffer::~CBuffer()
-{
-    ReleaseSound();
-    advance_.Reset();
-    ds_.Reset();
-}
+CBuffer::~CBuffer() { ReleaseSound(); }
 
 // The AdvBuffer lets go of the sound's 3D buffer and the listener first, so that one a
 // client still holds answers "Buffer Not Initialised." instead of reaching into buffers

@@ -42,10 +42,7 @@ public:
 protected:
     HRESULT OnDraw(HDC dc, const RECT& bounds) override
     {
-        RECT area = bounds;
-        if (icon_) DrawIcon(dc, area.left, area.top, icon_);
-        area.right = area.left + 32;
-        area.bottom = area.top + 32;
+        if (icon_) DrawIcon(dc, bounds.left, bounds.top, icon_);
         return S_OK;
     }
 

@@ -253,10 +253,8 @@ private:
 // some have (Remove, Clear), each through the member boundary: each overrides the
 // interface's member of that name and signature where it has one. A collection whose
 // member does more declares its own.
-// Base is the class it builds on: CoClass, or a control's base for a collection that is a
-// control.
-template <class Itf, const IID* ItfId, const CLSID* ClassId, class Element, class Base = CoClass<Itf, ItfId, ClassId>>
-class Collection : public Base {
+template <class Itf, const IID* ItfId, const CLSID* ClassId, class Element>
+class Collection : public CoClass<Itf, ItfId, ClassId> {
 public:
     HRESULT STDMETHODCALLTYPE get__NewEnum(IUnknown** out)
     {

@@ -133,14 +133,6 @@ protected:
     // Whether msg is the reflection (OCM__BASE plus the message) of a child's notification.
     static bool IsReflection(UINT msg);
 
-    // A 32-bit property kept by the persistence interfaces under its name.
-    struct PersistedLong {
-        const wchar_t* name;
-        long* value;
-    };
-    // The properties saved and loaded; the base gives the extent and the stock properties.
-    virtual std::vector<PersistedLong> Persisted();
-
     // The bodies of the stock properties.
     HRESULT PutBorderColor(OLE_COLOR colour) { return PutStock(borderColor_, colour); }
     HRESULT GetBorderColor(OLE_COLOR* out) const { return GetStock(borderColor_, out); }
@@ -169,6 +161,14 @@ protected:
     }
 
 private:
+    // A 32-bit property kept by the persistence interfaces under its name.
+    struct PersistedLong {
+        const wchar_t* name;
+        long* value;
+    };
+    // The properties saved and loaded: the extent and the stock properties.
+    std::vector<PersistedLong> Persisted();
+
     IUnknown* Self() { return static_cast<IOleObject*>(this); }
     HRESULT InPlaceActivate(LONG verb);
     void ReadAmbients();

@@ -1,4 +1,23 @@
-// Creation of child objects by class id, as every parent of the engine does it.
+// Creation of child objects by class id, as every parent of the engine does it, and the
+// creation cache under it.
+//
+// The creation cache
+// ------------------
+// COM reads a class's registration each time it is asked to make an object, several
+// registry reads a creation. CreateComObject saves them in two ways:
+// - Within a CreationScope: the outermost scope open on the thread fetches each class's
+//   class object once and holds a reference on it until it closes; every creation on the
+//   thread goes through it meanwhile. A class object that cannot be fetched is not kept.
+// - Without a scope: a thread keeps the class objects of this module that COM handed it
+//   (no reference: the module keeps them until it is unloaded) and makes those classes
+//   through them directly. Another module's classes are asked of COM each time.
+// What a thread keeps without a scope is dropped when a class registration may have
+// changed: the keys under HKEY_CLASSES_ROOT (the machine's and the user's) are watched,
+// each through a change notification of its own that is armed again before the change is
+// counted, and a creation started from outside any creation (not a child made inside one)
+// compares the count with the one its thread kept by, and drops them all when it moved.
+// A change that ended before such a creation began is seen by it. Where the keys cannot be
+// watched nothing is kept, and each creation goes to COM.
 #pragma once
 #include <windows.h>
 #include <unknwn.h>
@@ -9,16 +28,18 @@
 // CoInitialize(NULL) on the calling thread; constructors call it and ignore the result.
 HRESULT InitialiseCOM();
 
-// CoCreateInstance in-process with no outer object. Returns the interface with one
-// reference for the caller, or NULL after writing the failure to the debugger. While a
-// CreationScope is open on the thread, each class's class object is fetched (and its
-// registration read) once for the scope, and every creation goes through it.
+// An in-process object of the class with no outer object, through the creation cache.
+// Returns the interface with one reference for the caller, or NULL after writing the
+// failure to the debugger ("CoCreateInstanceEx Failed.", with " (No Interface)" for
+// E_NOINTERFACE).
 IUnknown* CreateComObject(const CLSID& clsid, const IID& iid);
 
 // Keeps the class objects that CreateComObject fetches while it is open, for work that
-// creates many objects of few classes (a world load). Scopes nest: an inner one uses the
-// outer one's class objects. A class that cannot be made is asked again each time, so it
-// fails where it would have failed without the scope.
+// creates many objects of few classes (a world load, device3d_world.cpp). Scopes nest: an
+// inner one uses the outermost one's class objects, which go when that closes. A class
+// whose class object cannot be fetched is asked again each time, so it fails where it would
+// have failed without the scope. The registration watch does not reach into a scope: a
+// class registered anew while one is open is still made through the class object it kept.
 class CreationScope {
 public:
     CreationScope();

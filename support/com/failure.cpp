@@ -2,16 +2,9 @@
 #include "failure.h"
 #include "error.h"
 #include "module.h"
-#include "ptr.h"
 #include <string>
 
-namespace {
-
-BSTR Copy(BSTR s) { return s ? SysAllocStringLen(s, SysStringLen(s)) : nullptr; }
-
-} // namespace
-
-failure::failure(HRESULT hr, const char* text) : result_(hr), description_(nullptr)
+failure::failure(HRESULT hr, const char* text) : result_(hr)
 {
     std::string full;
     char* system = nullptr;
@@ -22,30 +15,15 @@ failure::failure(HRESULT hr, const char* text) : result_(hr), description_(nullp
     if (n && system) full.assign(system, n);
     if (system) LocalFree(system);
     full += text ? text : "";
-    description_ = zyk::com::AnsiToBstr(full.c_str());
+    description_ = zyk::com::Bstr::Adopt(zyk::com::AnsiToBstr(full.c_str()));
 }
 
-failure::failure(HRESULT hr, UINT id) : result_(hr), description_(nullptr)
+failure::failure(HRESULT hr, UINT id) : result_(hr)
 {
     char text[512] = {};
     if (LoadStringA(zyk::com::ThisModule().Instance(), id, text, sizeof text) <= 0) text[0] = 0;
-    description_ = zyk::com::AnsiToBstr(text);
+    description_ = zyk::com::Bstr::Adopt(zyk::com::AnsiToBstr(text));
 }
-
-failure::failure(const failure& other) : result_(other.result_), description_(Copy(other.description_)) {}
-
-failure& failure::operator=(const failure& other)
-{
-    if (this != &other) {
-        BSTR d = Copy(other.description_);
-        SysFreeString(description_);
-        description_ = d;
-        result_ = other.result_;
-    }
-    return *this;
-}
-
-failure::~failure() { SysFreeString(description_); }
 
 HRESULT failure::Report(const CLSID& clsid, const IID& iid) const
 {

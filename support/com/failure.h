@@ -3,6 +3,7 @@
 #pragma once
 #include <windows.h>
 #include <oleauto.h>
+#include "ptr.h"
 
 class failure {
 public:
@@ -10,20 +11,17 @@ public:
     failure(HRESULT hr, const char* text);
     // The module's string-table entry id (empty when the id is not in the table).
     failure(HRESULT hr, UINT id);
-    failure(const failure& other);
-    failure& operator=(const failure& other);
-    ~failure();
 
     // Publishes the record as the thread's error information for the class and
     // interface; returns the record's result.
     HRESULT Report(const CLSID& clsid, const IID& iid) const;
 
     HRESULT Result() const { return result_; }
-    const wchar_t* Description() const { return description_ ? description_ : L""; }
+    const wchar_t* Description() const { return description_.Text(); }
 
 private:
     HRESULT result_;
-    BSTR description_;
+    zyk::com::Bstr description_;
 };
 
 namespace zyk::com {

@@ -81,8 +81,6 @@ public:
     // goes first.
     void Keep(const std::shared_ptr<KeptSlot>& slot) const { Add(node_->kept, slot); }
 
-    bool operator==(const Tie& other) const { return node_ == other.node_; }
-
 private:
     struct Node {
         bool cut = false;

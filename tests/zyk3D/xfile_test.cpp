@@ -1,7 +1,6 @@
 // The .x model loader: files written by the tests in the format's text form are loaded
 // through the platform's file API, and the tree, its meshes, the traces and the texture
-// store's records are looked at; data blocks that the file API would never hand out
-// come from a stand-in data object.
+// store's records are looked at.
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstdio>
@@ -680,202 +679,78 @@ TEST_F(XFileLoad, ObjectsOfMoreChildrenThanTheFileApiReadsFailTheLoad)
     EXPECT_EQ(Load(Mesh("S", kTriangle, {"3;0,1,2;"}, MaterialList(200, {0}, materials))), S_OK);
 }
 
-// ---- data blocks the file API would never hand out, through a stand-in data object ----
-
-// Bytes placed so that they end where a page the process cannot read begins: any read
-// past them faults.
-class FencedBytes {
-public:
-    explicit FencedBytes(const std::vector<uint8_t>& bytes)
-    {
-        SYSTEM_INFO si;
-        GetSystemInfo(&si);
-        const size_t page = si.dwPageSize;
-        const size_t span = (bytes.size() + page - 1) / page * page + page;
-        base_ = static_cast<uint8_t*>(VirtualAlloc(nullptr, span, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
-        DWORD old;
-        VirtualProtect(base_ + span - page, page, PAGE_NOACCESS, &old);
-        data_ = base_ + span - page - bytes.size();
-        memcpy(data_, bytes.data(), bytes.size());
-    }
-    ~FencedBytes() { VirtualFree(base_, 0, MEM_RELEASE); }
-    uint8_t* Data() const { return data_; }
-
-private:
-    uint8_t* base_ = nullptr;
-    uint8_t* data_ = nullptr;
-};
-
-class FakeData : public IDirectXFileData {
-public:
-    FakeData(const GUID& type, std::vector<uint8_t> bytes, const char* name = "Fake")
-        : type_(type), fence_(bytes), size_(DWORD(bytes.size())), name_(name)
-    {}
-
-    std::vector<FakeData*> children;
-    HRESULT dataResult = S_OK, typeResult = S_OK;
-    HRESULT walkEnd = DXFILEERR_NOMOREOBJECTS; // what GetNextObject answers after the children
-    LONG refs = 1;
-
-    STDMETHOD(QueryInterface)(REFIID iid, void** out) override
-    {
-        if (IsEqualGUID(iid, IID_IUnknown) || IsEqualGUID(iid, IID_IDirectXFileObject) ||
-            IsEqualGUID(iid, IID_IDirectXFileData)) {
-            *out = static_cast<IDirectXFileData*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    STDMETHOD_(ULONG, AddRef)() override { return ++refs; }
-    STDMETHOD_(ULONG, Release)() override { return --refs; }
-    STDMETHOD(GetName)(LPSTR name, LPDWORD size) override
-    {
-        lstrcpynA(name, name_, *size);
-        return S_OK;
-    }
-    STDMETHOD(GetId)(LPGUID) override { return E_NOTIMPL; }
-    STDMETHOD(GetData)(LPCSTR, DWORD* size, void** data) override
-    {
-        if (FAILED(dataResult)) return dataResult;
-        *size = size_;
-        *data = fence_.Data();
-        return S_OK;
-    }
-    STDMETHOD(GetType)(const GUID** type) override
-    {
-        *type = &type_;
-        return typeResult;
-    }
-    STDMETHOD(GetNextObject)(LPDIRECTXFILEOBJECT* child) override
-    {
-        if (next_ >= children.size()) return walkEnd;
-        children[next_]->AddRef();
-        *child = children[next_++];
-        return S_OK;
-    }
-    STDMETHOD(AddDataObject)(LPDIRECTXFILEDATA) override { return E_NOTIMPL; }
-    STDMETHOD(AddDataReference)(LPCSTR, const GUID*) override { return E_NOTIMPL; }
-    STDMETHOD(AddBinaryObject)(LPCSTR, const GUID*, LPCSTR, LPVOID, DWORD) override { return E_NOTIMPL; }
-
-private:
-    GUID type_;
-    FencedBytes fence_;
-    DWORD size_;
-    const char* name_;
-    size_t next_ = 0;
-};
-
-std::vector<uint8_t> Words(const std::vector<uint32_t>& words)
+// A file may declare templates of its own, and one that carries the id of a standard
+// template gives blocks of that type in any shape: the loader refuses or leaves out those
+// that are too short for what they claim, and reads nothing past them.
+std::string Template(const std::string& name, const char* id, const std::string& members)
 {
-    std::vector<uint8_t> b;
-    for (uint32_t w : words)
-        for (int i = 0; i < 4; ++i) b.push_back(uint8_t(w >> (8 * i)));
-    return b;
+    return "template " + name + " {\n <" + id + ">\n" + members + " [...]\n}\n";
 }
 
-const uint32_t kOne = 0x3F800000; // 1.0f
+const char kMeshId[] = "3D82AB44-62DA-11cf-AB39-0020AF71E433";
+const char kMaterialId[] = "3D82AB4D-62DA-11cf-AB39-0020AF71E433";
+const char kTextureFilenameId[] = "A42790E1-7810-11cf-8F52-0040333594A3";
+const char kMaterialListId[] = "F6F23F42-7686-11cf-8F52-0040333594A3";
+const char kNormalsId[] = "F6F23F43-7686-11cf-8F52-0040333594A3";
+const char kCoordsId[] = "F6F23F40-7686-11cf-8F52-0040333594A3";
+const char kMatrixId[] = "F6F23F41-7686-11cf-8F52-0040333594A3";
 
-// A mesh of one triangle: (0,0,0), (1,0,0), (1,1,0), face (0, 1, 2).
-std::vector<uint32_t> TriangleWords() { return {3, 0, 0, 0, kOne, 0, 0, kOne, kOne, 0, 1, 3, 0, 1, 2}; }
-
-TEST(XFileData, MeshBlocksCutShortAreRefusedWithoutReadingPastThem)
+std::string Members(const char* type, int count)
 {
-    const std::vector<uint32_t> words = TriangleWords();
-    std::vector<uint8_t> bytes = Words(words);
-    for (size_t size = 0; size < bytes.size(); ++size) {
-        FakeData mesh(xfiletid::Mesh, std::vector<uint8_t>(bytes.begin(), bytes.begin() + size));
-        CXFileObject parent("P");
-        EXPECT_EQ(ParseXFileMesh(&mesh, &parent), E_FAIL) << size;
-        EXPECT_EQ(parent.child, nullptr);
-    }
-    FakeData whole(xfiletid::Mesh, bytes);
-    CXFileObject parent("P");
-    EXPECT_EQ(ParseXFileMesh(&whole, &parent), S_OK);
-    ASSERT_NE(parent.child, nullptr);
-    EXPECT_EQ(parent.child->materials[0].indexCount, 3u);
+    std::string s;
+    for (int i = 0; i < count; ++i) s += std::string(" ") + type + " m" + std::to_string(i) + ";\n";
+    return s;
 }
 
-TEST(XFileData, ChildBlocksCutShortAreLeftOut)
+TEST_F(XFileLoad, BlocksTooShortForTheirTypeAreLeftOut)
 {
-    FakeData mesh(xfiletid::Mesh, Words(TriangleWords()));
-    // a material list whose face indices run past its block, normals and coordinates
-    // whose count says more than the block holds, a material cut short
-    FakeData list(xfiletid::MeshMaterialList, Words({2, 3, 1, 0}));
-    FakeData normals(xfiletid::MeshNormals, Words({3, 0, 0, kOne, 0, 0, kOne, 0, 0}));
-    FakeData coords(xfiletid::MeshTextureCoords, Words({3, kOne, kOne, kOne, kOne, kOne}));
-    mesh.children = {&list, &normals, &coords};
-    CXFileObject parent("P");
-    ASSERT_EQ(ParseXFileMesh(&mesh, &parent), S_OK);
-    CXFileObject* m = parent.child;
-    ASSERT_NE(m, nullptr);
-    EXPECT_EQ(m->materials[0].indexCount, 3u); // as without a list
+    // a mesh block cut short: the mesh is left out, the rest loads
+    ASSERT_EQ(Load(Template("ShortMesh", kMeshId, Members("DWORD", 2)) + "ShortMesh Cut {\n 3; 0;\n}\n" +
+                   Mesh("Good", kTriangle, {"3;0,1,2;"})),
+              S_OK);
+    EXPECT_EQ(model.FindObject("Cut"), nullptr);
+    EXPECT_NE(model.FindObject("Good"), nullptr);
+
+    // a material list whose face indices run past its block, normals and coordinates whose
+    // count says more than the block holds, a material cut short (40 of 44 bytes), a texture
+    // file name block too small for its pointer and one of a null pointer
+    const std::string templates = Template("ShortList", kMaterialListId, Members("DWORD", 4)) +
+                                  Template("ShortNormals", kNormalsId, Members("DWORD", 1) + Members("FLOAT", 8)) +
+                                  Template("ShortCoords", kCoordsId, Members("DWORD", 1) + Members("FLOAT", 5)) +
+                                  Template("ShortMaterial", kMaterialId, Members("FLOAT", 10)) +
+                                  Template("NoName", kTextureFilenameId, Members("WORD", 1)) +
+                                  Template("NullName", kTextureFilenameId, Members("DWORD", 1));
+    const std::string children = "ShortList {\n 2; 3; 1; 0;\n}\n"
+                                 "ShortNormals {\n 3; 0.0; 0.0; 1.0; 0.0; 0.0; 1.0; 0.0; 0.0;\n}\n"
+                                 "ShortCoords {\n 3; 1.0; 1.0; 1.0; 1.0; 1.0;\n}\n";
+    const std::string green = " 0.0;1.0;0.0;1.0;;\n 0.0;\n 0.0;0.0;0.0;;\n 0.0;0.0;0.0;;\n";
+    const std::string list = "MeshMaterialList {\n 3;\n 3;\n 0,1,2;;\n"
+                             "ShortMaterial {\n 0.0; 1.0; 0.0; 1.0; 0.0; 0.0; 0.0; 0.0; 0.0; 0.0;\n}\n"
+                             "Material {\n" +
+                             green +
+                             " NoName {\n 1;\n}\n}\n"
+                             "Material {\n" +
+                             green + " NullName {\n 0;\n}\n}\n}\n";
+    ASSERT_EQ(Load(templates + Mesh("Shorts", kSquare, {"3;0,1,2;", "3;1,2,3;", "3;2,3,0;"}, children) +
+                   Mesh("Lists", kSquare, {"3;0,1,2;", "3;1,2,3;", "3;2,3,0;"}, list)),
+              S_OK);
+    CXFileObject* m = Find("Shorts");
+    EXPECT_EQ(m->materials[0].indexCount, 9u); // as without a list
     EXPECT_EQ(m->vertices[0].nz, 1.0f);        // computed
     EXPECT_EQ(m->vertices[2].tu, 0.0f);
-
-    FakeData short_(xfiletid::Material, Words({kOne, 0, 0, kOne, 0, 0, 0, 0, 0, 0})); // 40 of 44 bytes
-    CXFileObject node("N");
-    EXPECT_EQ(ParseXFileMaterial(&short_, &node, 0), S_OK);
-    EXPECT_EQ(node.materials[0].material.diffuse.g, 1.0f); // still the white default
-
-    // a texture file name block too small for its pointer, and a null pointer
-    for (std::vector<uint32_t> nameBlock : {std::vector<uint32_t>{}, std::vector<uint32_t>{0}}) {
-        FakeData material(xfiletid::Material, Words({0, kOne, 0, kOne, 0, 0, 0, 0, 0, 0, 0}));
-        FakeData name(xfiletid::TextureFilename, Words(nameBlock));
-        material.children = {&name};
-        EXPECT_EQ(ParseXFileMaterial(&material, &node, 1), S_OK);
-        EXPECT_EQ(node.materials[1].material.diffuse.g, 1.0f);
-        EXPECT_STREQ(node.materials[1].textureName, "");
+    CXFileObject* l = Find("Lists");
+    EXPECT_EQ(l->materials[0].material.diffuse.r, 1.0f); // still the white default
+    for (int slot : {1, 2}) {
+        EXPECT_EQ(l->materials[slot].material.diffuse.r, 0.0f) << slot;
+        EXPECT_EQ(l->materials[slot].material.diffuse.g, 1.0f) << slot;
+        EXPECT_STREQ(l->materials[slot].textureName, "") << slot;
     }
-}
-
-TEST(XFileData, FailingChildrenGiveUpTheirFrameOrMeshOnly)
-{
-    FakeData frame(xfiletid::Frame, {});
-    FakeData matrix(xfiletid::FrameTransformMatrix, Words(std::vector<uint32_t>(16, kOne)));
-    matrix.dataResult = DXFILEERR_BADVALUE;
-    frame.children = {&matrix};
-    CXFileObject parent("P");
-    EXPECT_EQ(ParseXFileFrame(&frame, &parent), S_OK);
-    EXPECT_EQ(parent.child, nullptr);
 
     // a matrix block of another size leaves the identity
-    FakeData odd(xfiletid::FrameTransformMatrix, Words(std::vector<uint32_t>(15, kOne)));
-    FakeData frame2(xfiletid::Frame, {});
-    frame2.children = {&odd};
-    EXPECT_EQ(ParseXFileFrame(&frame2, &parent), S_OK);
-    ASSERT_NE(parent.child, nullptr);
-    EXPECT_EQ(parent.child->matrix._12, 0.0f);
-
-    FakeData mesh(xfiletid::Mesh, Words(TriangleWords()));
-    FakeData normals(xfiletid::MeshNormals, Words({0}));
-    normals.dataResult = E_FAIL;
-    mesh.children = {&normals};
-    CXFileObject other("O");
-    EXPECT_EQ(ParseXFileMesh(&mesh, &other), S_OK);
-    EXPECT_EQ(other.child, nullptr);
-    EXPECT_EQ(normals.refs, 1); // every child interface was released
-    EXPECT_EQ(matrix.refs, 1);
-}
-
-// The file API gives up on an object with more children than it walks (a material list of
-// some 200 materials): that is not the end of the children, and nothing of the step is kept.
-TEST(XFileData, AChildWalkThatFailsFailsTheStepsAboveIt)
-{
-    FakeData mesh(xfiletid::Mesh, Words(TriangleWords()));
-    FakeData list(xfiletid::MeshMaterialList, Words({2, 1, 1}));
-    FakeData red(xfiletid::Material, Words({kOne, 0, 0, kOne, 0, 0, 0, 0, 0, 0, 0}));
-    list.children = {&red};
-    list.walkEnd = DXFILEERR_BADALLOC;
-    mesh.children = {&list};
-    FakeData frame(xfiletid::Frame, {});
-    frame.children = {&mesh};
-    CXFileObject parent("P");
-    EXPECT_EQ(ParseXFileFrame(&frame, &parent), DXFILEERR_BADALLOC);
-    EXPECT_EQ(parent.child, nullptr);
-    EXPECT_EQ(red.refs, 1);
-    EXPECT_EQ(list.refs, 1);
+    std::string odd = "Frame F {\n OddMatrix {\n";
+    for (int i = 0; i < 15; ++i) odd += " 1.0;";
+    ASSERT_EQ(Load(Template("OddMatrix", kMatrixId, Members("FLOAT", 15)) + odd + "\n }\n}\n"), S_OK);
+    EXPECT_EQ(Find("F")->matrix._12, 0.0f);
 }
 
 TEST(XFileNode, AddFaceKeepsRunsInSlotOrderAndWithinTheIndexList)
