@@ -4,7 +4,6 @@
 #include "com/create.h"
 #include "com/failure.h"
 #include "com/handed.h"
-#include "position.h"
 #include "worldfile.h"
 #include "com/trace.h"
 #include <cmath>
@@ -122,9 +121,10 @@ CCamera::CCamera()
     view_ = zyk::math::Identity();
     Member([&] {
         ZYK_TRACE("Initialising Positional Details.\n");
-        position_ = MakePosition(0.0f, 0.0f, 10.0f);
+        position_ = zyk::com::Create<IPosition>(CLSID_Position, IID_IPosition, "Position Not Registered.");
+        position_->put_Z(10.0f);
         ZYK_TRACE("Initialising Lookat Details.\n");
-        lookAt_ = MakePosition(0.0f, 0.0f, 0.0f);
+        lookAt_ = zyk::com::Create<IPosition>(CLSID_Position, IID_IPosition, "Position Not Registered.");
         projection_ = camera::Projection(kFieldOfView, kAspect, kNear, kFar);
     });
 }

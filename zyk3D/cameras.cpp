@@ -21,8 +21,7 @@ HRESULT CCameras::get_Add(BSTR name, IDispatch** out)
         if (!device_) throw failure(E_POINTER, "Device Not Initialised.");
         zyk::com::CheckedOut(out, IDS_NULLPOINTER);
         ZYK_TRACE("Creating Camera.\n");
-        Ptr<ICamera> camera =
-            Ptr<ICamera>::Adopt(CreateChild<ICamera>(CLSID_Camera, IID_ICamera, "Camera Not Registered."));
+        Ptr<ICamera> camera = zyk::com::Create<ICamera>(CLSID_Camera, IID_ICamera, "Camera Not Registered.");
         ZYK_TRACE("Setting Camera Attributes.\n");
         camera->put_Device(device_.Handle());
         items_.Put(name, camera.Get());
@@ -60,7 +59,7 @@ HRESULT CCameras::Load(long f)
                     if (FAILED(get_Add(temp.Get(), made.Out())) || !made) return Ptr<ICamera>();
                     return made.As<ICamera>(IID_ICamera);
                 },
-                [] { return world::Unfiled<ICamera>(CLSID_Camera, IID_ICamera); }, [](ICamera*) {});
+                [] { return zyk::com::Create<ICamera>(CLSID_Camera, IID_ICamera); }, [](ICamera*) {});
         });
     });
 }

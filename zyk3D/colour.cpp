@@ -50,11 +50,5 @@ DWORD PackColour(IColour* colour)
 
 zyk::com::Ptr<IColour> MakeColour()
 {
-    auto colour =
-        zyk::com::Ptr<IColour>::Adopt(CreateChild<IColour>(CLSID_Colour, IID_IColour, "Colour Not Registered."));
-    colour->put_Red(0.0f);
-    colour->put_Green(0.0f);
-    colour->put_Blue(0.0f);
-    colour->put_Alpha(0.0f);
-    return colour;
+    return zyk::com::Create<IColour>(CLSID_Colour, IID_IColour, "Colour Not Registered.");
 }

@@ -42,7 +42,7 @@ const char kEndOutsideLinear[] = "Linear Fog Only Supports End Position.";
 
 CFog::CFog()
 {
-    Member([&] { colour_ = MakeColour(); });
+    Member([&] { colour_ = zyk::com::Create<IColour>(CLSID_Colour, IID_IColour, "Colour Not Registered."); });
 }
 
 CFog::~CFog() { colour_.Reset(); }

@@ -2,7 +2,6 @@
 #include "com/ptr.h"
 #include "light.h"
 #include "colour.h"
-#include "position.h"
 #include "com/create.h"
 #include "errormaps.h"
 #include "com/failure.h"
@@ -45,12 +44,10 @@ CLight::CLight() : range_(light::MaximumRange())
 {
     ZYK_TRACE("Initialising Light.\n");
     Member([&] {
-        colour_ = MakeColour();
-        specular_ = MakeColour();
-        diffuse_ = MakeColour();
-        ambient_ = MakeColour();
-        position_ = MakePosition(0.0f, 0.0f, 0.0f);
-        direction_ = MakePosition(0.0f, 0.0f, 0.0f);
+        for (zyk::com::Ptr<IColour>* colour : {&colour_, &specular_, &diffuse_, &ambient_})
+            *colour = zyk::com::Create<IColour>(CLSID_Colour, IID_IColour, "Colour Not Registered.");
+        position_ = zyk::com::Create<IPosition>(CLSID_Position, IID_IPosition, "Position Not Registered.");
+        direction_ = zyk::com::Create<IPosition>(CLSID_Position, IID_IPosition, "Position Not Registered.");
     });
 }
 

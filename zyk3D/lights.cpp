@@ -98,7 +98,7 @@ HRESULT CLights::get_Add(LightTypes type, float x, float y, float z, float red, 
         D3DDEVICEDESC7 desc{};
         if (SUCCEEDED(device_->GetCaps(&desc))) CheckType(type, desc.dwVertexProcessingCaps);
 
-        Ptr<ILight> light = Ptr<ILight>::Adopt(CreateChild<ILight>(CLSID_Light, IID_ILight, "Light Not Registered."));
+        Ptr<ILight> light = zyk::com::Create<ILight>(CLSID_Light, IID_ILight, "Light Not Registered.");
         light->put_Direct3D(direct3d_.Handle());
         light->put_Device(device_.Handle());
         light->put_Type(type);
@@ -172,7 +172,7 @@ HRESULT CLights::Load(long f)
                     made)
                     light = made.As<ILight>(IID_ILight);
                 else
-                    light = world::Unfiled<ILight>(CLSID_Light, IID_ILight);
+                    light = zyk::com::Create<ILight>(CLSID_Light, IID_ILight);
                 if (!light) break;
                 light->Load(f);
             }

@@ -19,14 +19,12 @@ CObject::CObject()
     // members that need a missing child say so. The material's first Update finds no
     // device yet; what it reports is not the construction's.
     Member([&] {
-        material_ =
-            Ptr<IMaterial>::Adopt(CreateChild<IMaterial>(CLSID_Material, IID_IMaterial, "Material Not Registered."));
+        material_ = zyk::com::Create<IMaterial>(CLSID_Material, IID_IMaterial, "Material Not Registered.");
         material_->Update();
-        position_ =
-            Ptr<IPosition>::Adopt(CreateChild<IPosition>(CLSID_Position, IID_IPosition, "Position Not Registered."));
-        colour_ = Ptr<IColour>::Adopt(CreateChild<IColour>(CLSID_Colour, IID_IColour, "Colour Not Registered."));
-        points_ = Ptr<IPoints>::Adopt(CreateChild<IPoints>(CLSID_Points, IID_IPoints, "Points Not Registered."));
-        parts_ = Ptr<IParts>::Adopt(CreateChild<IParts>(CLSID_Parts, IID_IParts, "Parts Not Registered."));
+        position_ = zyk::com::Create<IPosition>(CLSID_Position, IID_IPosition, "Position Not Registered.");
+        colour_ = zyk::com::Create<IColour>(CLSID_Colour, IID_IColour, "Colour Not Registered.");
+        points_ = zyk::com::Create<IPoints>(CLSID_Points, IID_IPoints, "Points Not Registered.");
+        parts_ = zyk::com::Create<IParts>(CLSID_Parts, IID_IParts, "Parts Not Registered.");
     });
     TieChildren();
 }

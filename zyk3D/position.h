@@ -1,8 +1,7 @@
-// CPosition: a point in space, and MakePosition.
+// CPosition: a point in space.
 #pragma once
 #include "zyk3D.h"
 #include "com/object.h"
-#include "com/ptr.h"
 
 // A point in space, (0, 0, 0) after construction.
 class CPosition : public zyk::com::CoClass<IPosition, &IID_IPosition, &CLSID_Position> {
@@ -17,7 +16,3 @@ public:
 private:
     float x_ = 0.0f, y_ = 0.0f, z_ = 0.0f;
 };
-
-// A new Position child put at (x, y, z); failure(E_FAIL, "Position Not Registered.") when
-// none can be made.
-zyk::com::Ptr<IPosition> MakePosition(float x, float y, float z);

@@ -12,13 +12,6 @@ using zyk::com::Ptr;
 
 namespace {
 
-Ptr<IPosition> MakePosition()
-{
-    IUnknown* p = CreateComObject(CLSID_Position, IID_IPosition);
-    if (!p) throw failure(E_POINTER, "Failed to initialise Position.");
-    return Ptr<IPosition>::Adopt(reinterpret_cast<IPosition*>(p));
-}
-
 // 0 to 1 inclusive; NaN is outside.
 bool IsAlpha(float v) { return v >= 0.0f && v <= 1.0f; }
 
@@ -28,11 +21,10 @@ CSprite::CSprite()
 {
     name_ = zyk::com::Bstr(L"");
     Member([&] {
-        position_ = MakePosition();
-        topLeft_ = MakePosition();
-        topRight_ = MakePosition();
-        bottomLeft_ = MakePosition();
-        bottomRight_ = MakePosition();
+        for (Ptr<IPosition>* position : {&position_, &topLeft_, &topRight_, &bottomLeft_, &bottomRight_}) {
+            *position = zyk::com::Create<IPosition>(CLSID_Position, IID_IPosition);
+            if (!*position) throw failure(E_POINTER, "Failed to initialise Position.");
+        }
     });
 }
 

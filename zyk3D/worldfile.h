@@ -10,6 +10,7 @@
 #include <string>
 #include "zyk3D.h"
 #include "com/collection.h"
+#include "com/create.h"
 #include "com/error.h"
 #include "com/ptr.h"
 #include "formats/worldline.h"
@@ -158,13 +159,12 @@ void LoadNamedMembers(FILE* s, long f, zyk::com::NamedMap<Member>& items, long c
     }
 }
 
-// A member made on its own, outside any collection, for reading a block into.
+// A member made on its own, outside any collection, for reading a block into. Kept until
+// device3d_world.cpp makes its writers with zyk::com::Create; then removed.
 template <class Member>
 zyk::com::Ptr<Member> Unfiled(const CLSID& clsid, const IID& iid)
 {
-    zyk::com::Ptr<Member> member;
-    CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, iid, reinterpret_cast<void**>(member.Out()));
-    return member;
+    return zyk::com::Create<Member>(clsid, iid);
 }
 
 // Runs a block member's body so that nothing it meets (a bad stream included) escapes:

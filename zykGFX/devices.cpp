@@ -15,9 +15,7 @@ using DirectDrawEnumerateExFn = HRESULT(WINAPI*)(LPDDENUMCALLBACKEXA, void*, DWO
 
 CGfxDevices::CGfxDevices()
 {
-    void* version = nullptr;
-    if (SUCCEEDED(CoCreateInstance(CLSID_Version, nullptr, CLSCTX_INPROC_SERVER, IID_IVersion, &version)) && version)
-        version_ = Ptr<IVersion>::Adopt(static_cast<IVersion*>(version));
+    version_ = zyk::com::Create<IVersion>(CLSID_Version, IID_IVersion);
     icon_ = static_cast<HICON>(LoadImageW(zyk::com::ThisModule().Instance(), MAKEINTRESOURCEW(IDI_DEVICES), IMAGE_ICON,
                                           32, 32, LR_DEFAULTCOLOR));
     Member([&] { EnumerateDevices(); });
@@ -53,10 +51,8 @@ BOOL WINAPI CGfxDevices::DDEnumCallback(GUID* guid, LPSTR description, LPSTR nam
 BOOL WINAPI CGfxDevices::DDEnumCallbackEx(GUID* guid, LPSTR description, LPSTR name, void* context, HMONITOR)
 {
     auto* self = static_cast<CGfxDevices*>(context);
-    void* made = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_Device, nullptr, CLSCTX_INPROC_SERVER, IID_IDevice, &made)) || !made)
-        return FALSE;
-    Ptr<IDevice> device = Ptr<IDevice>::Adopt(static_cast<IDevice*>(made));
+    Ptr<IDevice> device = zyk::com::Create<IDevice>(CLSID_Device, IID_IDevice);
+    if (!device) return FALSE;
     Bstr key = Bstr::FromAnsi(name);
     Bstr text = Bstr::FromAnsi(description);
     device->put_Name(key.Get());

@@ -34,10 +34,9 @@ HRESULT CGfxObjects::get_Add(BSTR filename, long width, long height, long videoM
 {
     return Member([&] {
         *zyk::com::CheckedOut(out) = nullptr;
-        void* made = nullptr;
-        HRESULT hr = CoCreateInstance(CLSID_Object, nullptr, CLSCTX_INPROC_SERVER, IID_IObject, &made);
-        if (FAILED(hr) || !made) throw failure(FAILED(hr) ? hr : E_FAIL, "Object Not Registered.");
-        Ptr<IObject> object = Ptr<IObject>::Adopt(static_cast<IObject*>(made));
+        HRESULT hr = S_OK;
+        Ptr<IObject> object = zyk::com::Create<IObject>(CLSID_Object, IID_IObject, nullptr, &hr);
+        if (!object) throw failure(FAILED(hr) ? hr : E_FAIL, "Object Not Registered.");
         object->put_DD(dd_.Handle());
         object->put_BackSurface(back_.Handle());
 

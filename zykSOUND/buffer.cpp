@@ -154,10 +154,8 @@ HRESULT CBuffer::Load(BSTR filename, VARIANT_BOOL use3D)
             return S_OK;
         }
         if (!advance_) {
-            if (IUnknown* made = CreateComObject(CLSID_AdvBuffer, IID_IAdvBuffer)) {
-                advance_ = Ptr<IAdvBuffer>::Adopt(reinterpret_cast<IAdvBuffer*>(made));
-                zyk::com::TieTo(advance_.Get(), OwnTie());
-            }
+            advance_ = zyk::com::Create<IAdvBuffer>(CLSID_AdvBuffer, IID_IAdvBuffer);
+            if (advance_) zyk::com::TieTo(advance_.Get(), OwnTie());
         }
         if (advance_) {
             Ptr<IDirectSoundBuffer> primary = Ptr<IDirectSoundBuffer>::Adopt(CreateListenerBuffer(ds));

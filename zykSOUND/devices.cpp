@@ -19,12 +19,11 @@ BOOL CALLBACK CSoundDevices::EnumSoundDriversCallback(GUID* guid, const char* de
     auto* self = static_cast<CSoundDevices*>(context);
     BOOL more = TRUE;
     self->Member([&] {
-        IUnknown* made = CreateComObject(CLSID_Device, IID_IDevice);
-        if (!made) {
+        Ptr<IDevice> device = zyk::com::Create<IDevice>(CLSID_Device, IID_IDevice);
+        if (!device) {
             more = FALSE;
             throw failure(E_FAIL, "Device Not Registered.");
         }
-        Ptr<IDevice> device = Ptr<IDevice>::Adopt(reinterpret_cast<IDevice*>(made));
         Bstr name = Bstr::FromAnsi(description);
         device->put_Name(name.Get());
         if (guid) device->put_GUID(zyk::com::ToHandle(guid));

@@ -1,14 +1,14 @@
 // CDrives: one Drive made and filed for each letter of the logical drives.
 #include "drives.h"
+#include "com/create.h"
 
 CDrives::CDrives()
 {
     const DWORD present = GetLogicalDrives();
     for (int bit = 0; bit < 26; ++bit) {
         if (!(present & (1u << bit))) continue;
-        void* made = nullptr;
-        if (FAILED(CoCreateInstance(CLSID_Drive, nullptr, CLSCTX_INPROC_SERVER, IID_IDrive, &made)) || !made) continue;
-        zyk::com::Ptr<IDrive> drive = zyk::com::Ptr<IDrive>::Adopt(static_cast<IDrive*>(made));
+        zyk::com::Ptr<IDrive> drive = zyk::com::Create<IDrive>(CLSID_Drive, IID_IDrive);
+        if (!drive) continue;
         const wchar_t letter[2] = {static_cast<wchar_t>(L'A' + bit), 0};
         zyk::com::Bstr name(letter);
         if (FAILED(drive->put_Letter(name.Get()))) continue;

@@ -35,12 +35,9 @@ void ReturnName(BSTR* out, BOOL(WINAPI* read)(char*, DWORD*), const char* failed
 COS::COS()
 {
     if (FAILED(apartment_.Result())) failure(apartment_.Result(), "Unable to Initialise COM.").Report(ClsId(), Iid());
-    void* made = nullptr;
-    HRESULT hr = CoCreateInstance(CLSID_OSVersion, nullptr, CLSCTX_INPROC_SERVER, IID_IOSVersion, &made);
-    if (SUCCEEDED(hr) && made)
-        version_ = zyk::com::Ptr<IOSVersion>::Adopt(static_cast<IOSVersion*>(made));
-    else
-        failure(FAILED(hr) ? hr : E_FAIL, "Unable to Create Version Interface.").Report(ClsId(), Iid());
+    HRESULT hr = S_OK;
+    version_ = zyk::com::Create<IOSVersion>(CLSID_OSVersion, IID_IOSVersion, nullptr, &hr);
+    if (!version_) failure(FAILED(hr) ? hr : E_FAIL, "Unable to Create Version Interface.").Report(ClsId(), Iid());
 }
 
 COS::~COS() { version_.Reset(); }

@@ -179,11 +179,12 @@ IClassFactory* CreationScope::Factory(const CLSID& clsid)
     return factory;
 }
 
-IUnknown* CreateComObject(const CLSID& clsid, const IID& iid)
+IUnknown* CreateComObject(const CLSID& clsid, const IID& iid, HRESULT* result)
 {
     void* p = nullptr;
     IClassFactory* factory = CreationScope::Factory(clsid);
     HRESULT hr = factory ? factory->CreateInstance(nullptr, iid, &p) : CreateThroughOwnClass(clsid, iid, &p);
+    if (result) *result = hr;
     if (FAILED(hr) || !p) {
         OutputDebugStringA(hr == E_NOINTERFACE ? "CoCreateInstanceEx Failed. (No Interface).\n"
                                                : "CoCreateInstanceEx Failed.\n");

@@ -1,10 +1,17 @@
-// Creation of child objects by class id, as every parent of the engine does it, and the
+// Creation of child objects by class id, as every parent of the servers does it, and the
 // creation cache under it.
+//
+// Making a child
+// --------------
+// Every parent makes its children of the servers' own classes with zyk::com::Create (below),
+// and ties with TieTo (tie.h) a child it lets go by a tie. Objects of the platform and of
+// another server (the applet's servers, DirectShow's filter graph, the registrar) are made
+// with CoCreateInstance, outside the cache.
 //
 // The creation cache
 // ------------------
 // COM reads a class's registration each time it is asked to make an object, several
-// registry reads a creation. CreateComObject saves them in two ways:
+// registry reads a creation. CreateComObject (under Create) saves them in two ways:
 // - Within a CreationScope: the outermost scope open on the thread fetches each class's
 //   class object once and holds a reference on it until it closes; every creation on the
 //   thread goes through it meanwhile. A class object that cannot be fetched is not kept.
@@ -31,8 +38,8 @@ HRESULT InitialiseCOM();
 // An in-process object of the class with no outer object, through the creation cache.
 // Returns the interface with one reference for the caller, or NULL after writing the
 // failure to the debugger ("CoCreateInstanceEx Failed.", with " (No Interface)" for
-// E_NOINTERFACE).
-IUnknown* CreateComObject(const CLSID& clsid, const IID& iid);
+// E_NOINTERFACE). COM's answer goes to *result when it is given.
+IUnknown* CreateComObject(const CLSID& clsid, const IID& iid, HRESULT* result = nullptr);
 
 // Keeps the class objects that CreateComObject fetches while it is open, for work that
 // creates many objects of few classes (a world load, device3d_world.cpp). Scopes nest: an
@@ -61,7 +68,7 @@ private:
     CreationScope* outer_;
 };
 
-// CreateComObject typed; on NULL throws failure(E_FAIL, notRegistered).
+// Kept until the last device makes its children with zyk::com::Create; then removed.
 template <class Itf>
 Itf* CreateChild(const CLSID& clsid, const IID& iid, const char* notRegistered)
 {
@@ -92,7 +99,18 @@ private:
     HRESULT result_;
 };
 
-// CreateChild for an owner: the new child, tied under owner (tie.h), in a Ptr.
+// The one way to make a child: CreateComObject typed, its reference adopted by the Ptr. With
+// notRegistered, a class that cannot be made throws failure(E_FAIL, notRegistered); without,
+// the Ptr is empty and *result (when given) holds COM's answer.
+template <class Itf>
+Ptr<Itf> Create(const CLSID& clsid, const IID& iid, const char* notRegistered = nullptr, HRESULT* result = nullptr)
+{
+    Ptr<Itf> made = Ptr<Itf>::Adopt(reinterpret_cast<Itf*>(CreateComObject(clsid, iid, result)));
+    if (!made && notRegistered) throw failure(E_FAIL, notRegistered);
+    return made;
+}
+
+// Kept until the last device makes its children with Create and TieTo; then removed.
 template <class Itf>
 Ptr<Itf> CreateOwned(const CLSID& clsid, const IID& iid, const char* notRegistered, const Tie& owner)
 {
