@@ -3,6 +3,7 @@
 #include "camera.h"
 #include "com/create.h"
 #include "com/failure.h"
+#include "com/generation.h"
 #include "com/handed.h"
 #include "position.h"
 #include "worldfile.h"
@@ -151,6 +152,7 @@ void Write(IPosition* p, float x, float y, float z)
 
 CCamera::CCamera()
 {
+    TakesOnHandOn([this](const zyk::com::Handing& h) { return put_Device(h.Of(IID_IDirect3DDevice7)); });
     world_ = camera::Identity();
     view_ = camera::Identity();
     Member([&] {

@@ -7,6 +7,7 @@
 #include "errormaps.h"
 #include "checks.h"
 #include "com/failure.h"
+#include "com/generation.h"
 #include "com/handed.h"
 #include "worldfile.h"
 #include "com/trace.h"
@@ -44,6 +45,9 @@ void ReadPosition(IPosition* p, D3DVECTOR& out)
 
 CLight::CLight() : range_(light::MaximumRange())
 {
+    TakesOnHandOn([this](const zyk::com::Handing& h) {
+        return zyk::com::FirstRefusal({put_Direct3D(h.Of(IID_IDirect3D7)), put_Device(h.Of(IID_IDirect3DDevice7))});
+    });
     ZYK_TRACE("Initialising Light.\n");
     Member([&] {
         colour_ = MakeColour();

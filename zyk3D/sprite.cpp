@@ -4,6 +4,7 @@
 #include "errormaps.h"
 #include "checks.h"
 #include "com/failure.h"
+#include "com/generation.h"
 #include "com/handed.h"
 #include "com/trace.h"
 #include <d3dx.h>
@@ -27,6 +28,7 @@ bool IsAlpha(float v) { return v >= 0.0f && v <= 1.0f; }
 
 CSprite::CSprite()
 {
+    TakesOnHandOn([this](const zyk::com::Handing& h) { return put_Device(h.Of(IID_IDirect3DDevice7)); });
     name_ = zyk::com::Bstr(L"");
     Member([&] {
         position_ = MakePosition();
