@@ -47,136 +47,141 @@ CDevice3D::CDevice3D()
     });
 }
 
-CDevice3D::~CDevice3D()
-{
-    FreeResources();
-    // Children a client still holds are let go with the device.
-    generation_.Cut();
-    cameras_.Reset();
-    fog_.Reset();
-    flares_.Reset();
-    ambient_.Reset();
-    lights_.Reset();
-    objects_.Reset();
-    simpleObjects_.Reset();
-    textures_.Reset();
-    textureFormats_.Reset();
-    sprites_.Reset();
-    deviceCaps_.Reset();
-}
+// Children a client still holds are let go with the generation.
+CDevice3D::~CDevice3D() { FreeResources(); }
 
 HRESULT CDevice3D::Initialise(long instance, long width, long height, VARIANT_BOOL fullscreen, long)
 {
     return Member([&] {
         instance_ = instance;
-        if (!window_) window_ = GetActiveWindow();
-        if (!window_) throw failure(E_FAIL, "Failed to Obtain a Valid Rendering Window.");
-
-        RECT outer{};
-        GetWindowRect(window_, &outer);
-        GetClientRect(window_, &rect_);
-        rect_.left += outer.left;
-        rect_.top += outer.top;
-        rect_.right += outer.left;
-        rect_.bottom += outer.top;
-
-        char title[261] = {};
-        GetWindowTextA(window_, title, 260);
-        ZYK_TRACE("ZYK: Initialising Device3D on '%s'.\n", title);
+        TakeWindow();
 
         // A second Initialise starts again from a fresh context and carries the scene over:
         // the children release what they keep of the old device, without being let go, and
         // are handed the new one below.
-        const bool carried = handedOn_;
+        const bool carried = generation_.HandedOn();
         if (context_) {
             carried_ = ReadSceneStates();
             generation_.ReleaseKept();
             ReleaseContext();
             status_ = sm_NotInitialised; // ready again only once the new context is set up
         }
+        MakeContext(static_cast<DWORD>(width), static_cast<DWORD>(height), fullscreen != 0);
 
-        if (!d3dxStarted_) {
-            HRESULT hr = D3DXInitialize();
-            if (FAILED(hr)) throw failure(hr, IDS_D3DXINITFAILED);
-            d3dxStarted_ = true;
-        }
-        // The mode to give back after full screen; an index D3DX does not know falls back
-        // to the default device below, and so does the mode.
-        if (FAILED(D3DXGetCurrentVideoMode(index_, &savedMode_))) D3DXGetCurrentVideoMode(D3DX_DEFAULT, &savedMode_);
-
-        const DWORD flags = fullscreen ? D3DX_CONTEXT_FULLSCREEN : 0;
-        const DWORD w = static_cast<DWORD>(width), h = static_cast<DWORD>(height);
-        HRESULT hr = D3DXCreateContext(index_, flags, window_, w, h, context_.Out());
-        if (FAILED(hr)) {
-            context_.Detach(); // a failed creation gives no context
-            hr = D3DXCreateContext(D3DX_DEFAULT, flags, window_, w, h, context_.Out());
-        }
-        if (FAILED(hr)) {
-            context_.Detach();
-            ThrowContextCreationFailure(hr);
-        }
-        fullscreen_ = flags != 0;
-
-        device_ = Ptr<IDirect3DDevice7>::Adopt(context_->GetD3DDevice());
-        d3d_ = Ptr<IDirect3D7>::Adopt(context_->GetD3D());
-        dd_ = Ptr<IDirectDraw7>::Adopt(context_->GetDD());
-        backBuffer_ = Ptr<IDirectDrawSurface7>::Adopt(context_->GetBackBuffer(0));
-        if (!device_) throw failure(E_FAIL, "Exception Raised.");
-
-        D3DVIEWPORT7 vp{};
-        vp.dwX = 0;
-        vp.dwY = 0;
-        vp.dwWidth = w;
-        vp.dwHeight = h;
-        vp.dvMinZ = 0.0f;
-        vp.dvMaxZ = 1.0f;
-        hr = device_->SetViewport(&vp);
-        if (FAILED(hr)) {
-            if (hr == E_INVALIDARG) throw failure(hr, IDS_INVALIDPARAMETER);
-            if (hr == DDERR_INVALIDOBJECT) throw failure(hr, IDS_INVALIDOBJECT);
-            if (hr == D3DERR_VIEWPORTHASNODEVICE) throw failure(hr, "Viewport Has No Device Set.");
-            throw failure(hr, IDS_UNKNOWNERROR);
-        }
-
-        ConfigureChildren();
+        HandOn();
         if (carried) {
-            HandSceneOn();
             WriteSceneStates(carried_);
             carried_ = SceneStates{};
         }
-        // The scene's "Default" camera carries over too: one is added when none is filed.
-        if (cameras_) {
-            zyk::com::Bstr name(L"Default");
-            VARIANT key;
-            V_VT(&key) = VT_BSTR;
-            V_BSTR(&key) = name.Get();
-            VARIANT found;
-            VariantInit(&found);
-            if (FAILED(cameras_->Item(key, &found))) {
-                Ptr<IDispatch> camera;
-                cameras_->get_Add(name.Get(), camera.Out());
-            }
-            VariantClear(&found);
-        }
+        AddDefaultCamera();
         RestoreAllTextures(device_.Get());
+        SetDefaultStates();
 
-        device_->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-        device_->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
-        device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-        device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-        device_->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-        device_->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
-        device_->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTFN_LINEAR);
-        device_->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTFG_LINEAR);
-
-        device_->SetRenderState(D3DRENDERSTATE_ZENABLE, TRUE);
-        device_->SetRenderState(D3DRENDERSTATE_CULLMODE, static_cast<DWORD>(cull_));
-        device_->SetRenderState(D3DRENDERSTATE_NORMALIZENORMALS, TRUE);
-
-        hr = device_->GetViewport(&viewport_);
+        HRESULT hr = device_->GetViewport(&viewport_);
         if (FAILED(hr)) throw failure(hr, "Failed to Get Viewport.");
         status_ = sm_Ready;
     });
+}
+
+// The window to render on (the active one when none is set), and its client rectangle
+// placed at the window's outer corner.
+void CDevice3D::TakeWindow()
+{
+    if (!window_) window_ = GetActiveWindow();
+    if (!window_) throw failure(E_FAIL, "Failed to Obtain a Valid Rendering Window.");
+
+    RECT outer{};
+    GetWindowRect(window_, &outer);
+    GetClientRect(window_, &rect_);
+    rect_.left += outer.left;
+    rect_.top += outer.top;
+    rect_.right += outer.left;
+    rect_.bottom += outer.top;
+
+    char title[261] = {};
+    GetWindowTextA(window_, title, 260);
+    ZYK_TRACE("ZYK: Initialising Device3D on '%s'.\n", title);
+}
+
+// The context on the window (on the default device when the index's cannot make one), what
+// is taken from it, and its viewport.
+void CDevice3D::MakeContext(DWORD width, DWORD height, bool fullscreen)
+{
+    if (!d3dxStarted_) {
+        HRESULT hr = D3DXInitialize();
+        if (FAILED(hr)) throw failure(hr, IDS_D3DXINITFAILED);
+        d3dxStarted_ = true;
+    }
+    // The mode to give back after full screen; an index D3DX does not know falls back
+    // to the default device below, and so does the mode.
+    if (FAILED(D3DXGetCurrentVideoMode(index_, &savedMode_))) D3DXGetCurrentVideoMode(D3DX_DEFAULT, &savedMode_);
+
+    const DWORD flags = fullscreen ? D3DX_CONTEXT_FULLSCREEN : 0;
+    HRESULT hr = D3DXCreateContext(index_, flags, window_, width, height, context_.Out());
+    if (FAILED(hr)) {
+        context_.Detach(); // a failed creation gives no context
+        hr = D3DXCreateContext(D3DX_DEFAULT, flags, window_, width, height, context_.Out());
+    }
+    if (FAILED(hr)) {
+        context_.Detach();
+        ThrowContextCreationFailure(hr);
+    }
+    fullscreen_ = fullscreen;
+
+    device_ = Ptr<IDirect3DDevice7>::Adopt(context_->GetD3DDevice());
+    d3d_ = Ptr<IDirect3D7>::Adopt(context_->GetD3D());
+    dd_ = Ptr<IDirectDraw7>::Adopt(context_->GetDD());
+    backBuffer_ = Ptr<IDirectDrawSurface7>::Adopt(context_->GetBackBuffer(0));
+    if (!device_) throw failure(E_FAIL, "Exception Raised.");
+
+    D3DVIEWPORT7 vp{};
+    vp.dwWidth = width;
+    vp.dwHeight = height;
+    vp.dvMinZ = 0.0f;
+    vp.dvMaxZ = 1.0f;
+    hr = device_->SetViewport(&vp);
+    if (FAILED(hr)) {
+        if (hr == E_INVALIDARG) throw failure(hr, IDS_INVALIDPARAMETER);
+        if (hr == DDERR_INVALIDOBJECT) throw failure(hr, IDS_INVALIDOBJECT);
+        if (hr == D3DERR_VIEWPORTHASNODEVICE) throw failure(hr, "Viewport Has No Device Set.");
+        throw failure(hr, IDS_UNKNOWNERROR);
+    }
+}
+
+// The scene's "Default" camera: one is added when none is filed (a second Initialise
+// carries the one filed before over).
+void CDevice3D::AddDefaultCamera()
+{
+    if (!cameras_) return;
+    zyk::com::Bstr name(L"Default");
+    VARIANT key;
+    V_VT(&key) = VT_BSTR;
+    V_BSTR(&key) = name.Get();
+    VARIANT found;
+    VariantInit(&found);
+    if (FAILED(cameras_->Item(key, &found))) {
+        Ptr<IDispatch> camera;
+        cameras_->get_Add(name.Get(), camera.Out());
+    }
+    VariantClear(&found);
+}
+
+// Texture stage 0 modulates the texture with the diffuse colour, filtered linearly; the
+// depth buffer, the cull mode and normalised normals are on.
+void CDevice3D::SetDefaultStates()
+{
+    device_->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    device_->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    device_->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    device_->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+    device_->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTFN_LINEAR);
+    device_->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTFG_LINEAR);
+
+    device_->SetRenderState(D3DRENDERSTATE_ZENABLE, TRUE);
+    device_->SetRenderState(D3DRENDERSTATE_CULLMODE, static_cast<DWORD>(cull_));
+    device_->SetRenderState(D3DRENDERSTATE_NORMALIZENORMALS, TRUE);
 }
 
 // Releases the context and everything taken from it. A full-screen context gets the
@@ -221,7 +226,8 @@ void CDevice3D::FreeResources()
             if (!context_) return;
             // A client may still hold the fog, the cameras or the collections: they are let
             // go with this generation, and release what they keep of the device before it goes.
-            NextGeneration();
+            generation_.Next();
+            carried_ = SceneStates{};
             ReleaseContext();
             cameras_.Reset();
             textures_.Reset();

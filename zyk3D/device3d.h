@@ -3,7 +3,7 @@
 #include "zyk3D.h"
 #include "com/object.h"
 #include "com/ptr.h"
-#include "com/tie.h"
+#include "com/generation.h"
 #include "d3dx.h"
 #include <utility>
 #include <vector>
@@ -110,15 +110,15 @@ private:
     // Children
     HRESULT GetChild(IUnknown* child, const char* missingText, IDispatch** out);
     HRESULT GetChildOrNone(IUnknown* child, IDispatch** out);
-    // Ties the children it still holds under the generation and hands them the pointers.
-    void ConfigureChildren();
-    // Lets the children of this generation go, and starts the next one.
-    void NextGeneration();
+    // Ties the children it still holds under the generation, with what each takes.
+    void AdoptChildren();
+    // Hands the new device on through the generation.
+    void HandOn();
 
     // A second Initialise: what the scene set on the device itself (the lights of the
     // filed lights, the fog and the render options, the transforms and the material) is
-    // read from the old device and set on the new one, and every member still filed, and
-    // each texture they hold, is handed the new device's pointers.
+    // read from the old device and set on the new one; the generation hands every member
+    // still filed the new device's pointers.
     struct SceneStates {
         std::vector<std::pair<D3DRENDERSTATETYPE, DWORD>> renderStates;
         std::vector<std::pair<D3DTRANSFORMSTATETYPE, D3DMATRIX>> transforms;
@@ -133,9 +133,13 @@ private:
     };
     SceneStates ReadSceneStates() const;
     void WriteSceneStates(const SceneStates& states) const;
-    void HandSceneOn() const;
 
-    // Set-up: releases the context and what was taken from it, the texture surfaces made on
+    // Set-up: the window, the context and what is taken from it, the default camera and states.
+    void TakeWindow();
+    void MakeContext(DWORD width, DWORD height, bool fullscreen);
+    void AddDefaultCamera();
+    void SetDefaultStates();
+    // Releases the context and what was taken from it, the texture surfaces made on
     // its DirectDraw object first. The children must have released what they keep of it.
     void ReleaseContext();
     // The body of Free, which destruction runs too: it never throws and never faults out.
@@ -163,9 +167,8 @@ private:
     // Initialise that hands them the device to the Free or the end that releases it; a
     // second Initialise hands the same children the new device. Its tie is the device's
     // own, not under the device's tie.
-    zyk::com::Tie generation_;
-    bool handedOn_ = false; // the children of this generation were handed a device
-    SceneStates carried_;   // read from the old device, until a new one takes them
+    zyk::com::Generation generation_;
+    SceneStates carried_; // read from the old device, until a new one takes them
     zyk::com::Ptr<ITextureFormats> textureFormats_;
     zyk::com::Ptr<IFlares> flares_;
     zyk::com::Ptr<ITextures> textures_;

@@ -40,15 +40,6 @@ void EachMember(Collection* collection, REFIID iid, F&& visit)
     }
 }
 
-// The texture a member holds, handed the device: it may be one that is no longer filed.
-template <class Holder>
-void HandTexture(Holder* holder, long device)
-{
-    Ptr<IDispatch> held;
-    if (FAILED(holder->get_Texture(held.Out())) || !held) return;
-    if (Ptr<ITexture> texture = held.As<ITexture>(IID_ITexture)) texture->put_Device(device);
-}
-
 } // namespace
 
 CDevice3D::SceneStates CDevice3D::ReadSceneStates() const
@@ -92,32 +83,4 @@ void CDevice3D::WriteSceneStates(const SceneStates& states) const
         D3DLIGHT7 copy = l.record;
         if (SUCCEEDED(device_->SetLight(l.index, &copy))) device_->LightEnable(l.index, l.enabled ? TRUE : FALSE);
     }
-}
-
-// The members filed in the collections, and the textures they hold, take the new pointers
-// as the collections' own Add hands them; what they made on the old device they make again
-// on the new one.
-void CDevice3D::HandSceneOn() const
-{
-    const long device = zyk::com::ToHandle(device_.Get()), d3d = zyk::com::ToHandle(d3d_.Get());
-    EachMember<ICamera>(cameras_.Get(), IID_ICamera, [&](ICamera* camera) { camera->put_Device(device); });
-    EachMember<ILight>(lights_.Get(), IID_ILight, [&](ILight* light) {
-        light->put_Direct3D(d3d);
-        light->put_Device(device);
-    });
-    EachMember<ITexture>(textures_.Get(), IID_ITexture, [&](ITexture* texture) { texture->put_Device(device); });
-    EachMember<IObject>(objects_.Get(), IID_IObject, [&](IObject* object) {
-        object->put_Device(device);
-        object->put_Direct3D(d3d);
-        HandTexture(object, device);
-    });
-    EachMember<ISimpleObject>(simpleObjects_.Get(), IID_ISimpleObject, [&](ISimpleObject* shape) {
-        shape->put_Device(device);
-        shape->put_Direct3D(d3d);
-        HandTexture(shape, device);
-    });
-    EachMember<ISprite>(sprites_.Get(), IID_ISprite, [&](ISprite* sprite) {
-        sprite->put_Device(device);
-        HandTexture(sprite, device);
-    });
 }

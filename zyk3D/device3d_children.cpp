@@ -3,7 +3,8 @@
 #include "errormaps.h"
 #include "com/failure.h"
 #include "com/handed.h"
-#include <initializer_list>
+#include "com/trace.h"
+#include <utility>
 
 HRESULT CDevice3D::GetChild(IUnknown* child, const char* missingText, IDispatch** out)
 {
@@ -47,45 +48,52 @@ HRESULT CDevice3D::get_Flares(IDispatch** out) { return GetChild(flares_.Get(), 
 HRESULT CDevice3D::get_Cameras(IDispatch** out) { return GetChildOrNone(cameras_.Get(), out); }
 HRESULT CDevice3D::get_Caps(IDispatch** out) { return GetChildOrNone(deviceCaps_.Get(), out); }
 
-// Ties each child it still holds under the generation, then hands it the pointers. A
-// child that was handed the pointers of an earlier generation was let go with it; tied
-// again, it takes the new ones.
-void CDevice3D::ConfigureChildren()
+namespace {
+
+long DeviceOf(const zyk::com::Handing& h) { return h.Of(IID_IDirect3DDevice7); }
+long Direct3DOf(const zyk::com::Handing& h) { return h.Of(IID_IDirect3D7); }
+
+} // namespace
+
+// Ties each child it still holds under a new generation, with the pointers it takes of
+// each device, in the order they are handed them. A child that was handed the pointers of
+// an earlier generation was let go with it; tied again, it takes the new ones.
+void CDevice3D::AdoptChildren()
 {
-    for (IUnknown* child :
-         std::initializer_list<IUnknown*>{fog_.Get(), cameras_.Get(), deviceCaps_.Get(), lights_.Get(), objects_.Get(),
-                                          simpleObjects_.Get(), textures_.Get(), textureFormats_.Get(), sprites_.Get()})
-        zyk::com::TieTo(child, generation_);
-    const long device = zyk::com::ToHandle(device_.Get()), d3d = zyk::com::ToHandle(d3d_.Get()),
-               dd = zyk::com::ToHandle(dd_.Get());
-    if (fog_) fog_->put_Device(device);
-    if (cameras_) cameras_->put_Device(device);
-    if (deviceCaps_) deviceCaps_->put_Device(device);
-    if (lights_) {
-        lights_->put_Direct3D(d3d);
-        lights_->put_Device(device);
-    }
-    if (objects_) {
-        objects_->put_Device(device);
-        objects_->put_Direct3D(d3d);
-    }
-    if (simpleObjects_) {
-        simpleObjects_->put_Device(device);
-        simpleObjects_->put_Direct3D(d3d);
-    }
-    if (textures_) {
-        textures_->put_Device(device);
-        textures_->put_DirectDraw(dd);
-    }
-    if (textureFormats_) textureFormats_->put_Device(device);
-    if (sprites_) sprites_->put_Device(device);
-    handedOn_ = true;
+    using zyk::com::FirstRefusal;
+    using zyk::com::Handing;
+    auto adopt = [&](IUnknown* child, zyk::com::Take take) {
+        if (child) generation_.Adopt(child, std::move(take));
+    };
+    adopt(fog_.Get(), [this](const Handing& h) { return fog_->put_Device(DeviceOf(h)); });
+    adopt(cameras_.Get(), [this](const Handing& h) { return cameras_->put_Device(DeviceOf(h)); });
+    adopt(deviceCaps_.Get(), [this](const Handing& h) { return deviceCaps_->put_Device(DeviceOf(h)); });
+    adopt(lights_.Get(), [this](const Handing& h) {
+        return FirstRefusal({lights_->put_Direct3D(Direct3DOf(h)), lights_->put_Device(DeviceOf(h))});
+    });
+    adopt(objects_.Get(), [this](const Handing& h) {
+        return FirstRefusal({objects_->put_Device(DeviceOf(h)), objects_->put_Direct3D(Direct3DOf(h))});
+    });
+    adopt(simpleObjects_.Get(), [this](const Handing& h) {
+        return FirstRefusal({simpleObjects_->put_Device(DeviceOf(h)), simpleObjects_->put_Direct3D(Direct3DOf(h))});
+    });
+    adopt(textures_.Get(), [this](const Handing& h) {
+        return FirstRefusal({textures_->put_Device(DeviceOf(h)), textures_->put_DirectDraw(h.Of(IID_IDirectDraw7))});
+    });
+    adopt(textureFormats_.Get(), [this](const Handing& h) { return textureFormats_->put_Device(DeviceOf(h)); });
+    adopt(sprites_.Get(), [this](const Handing& h) { return sprites_->put_Device(DeviceOf(h)); });
 }
 
-void CDevice3D::NextGeneration()
+// The new device's pointers to the children (the first time in a generation) or to every
+// child and member of the scene (a second Initialise). Initialise goes on whatever a child
+// answers: a refusal is written to the debugger.
+void CDevice3D::HandOn()
 {
-    generation_.Cut();
-    generation_ = zyk::com::Tie();
-    handedOn_ = false;
-    carried_ = SceneStates{};
+    if (!generation_.HandedOn()) AdoptChildren();
+    const HRESULT refusal = generation_.HandOn(zyk::com::Handing()
+                                                   .With(IID_IDirect3DDevice7, device_.Get())
+                                                   .With(IID_IDirect3D7, d3d_.Get())
+                                                   .With(IID_IDirectDraw7, dd_.Get()));
+    if (FAILED(refusal))
+        zyk::com::DebugOut("ZYK: A Child Refused the Device. (Error Code=%lx).\n", static_cast<unsigned long>(refusal));
 }

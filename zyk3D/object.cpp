@@ -4,6 +4,7 @@
 #include "devicestate.h"
 #include "errormaps.h"
 #include "com/failure.h"
+#include "com/generation.h"
 #include "com/handed.h"
 #include "worldfile.h"
 #include "com/trace.h"
@@ -12,6 +13,9 @@ using zyk::com::Ptr;
 
 CObject::CObject()
 {
+    TakesOnHandOn([this](const zyk::com::Handing& h) {
+        return zyk::com::FirstRefusal({put_Device(h.Of(IID_IDirect3DDevice7)), put_Direct3D(h.Of(IID_IDirect3D7))});
+    });
     name_ = zyk::com::Bstr(L"");
     filename_ = zyk::com::Bstr(L"");
     ZYK_TRACE("Initialising Child Objects.\n");

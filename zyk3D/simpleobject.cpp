@@ -3,6 +3,7 @@
 #include "com/create.h"
 #include "errormaps.h"
 #include "com/failure.h"
+#include "com/generation.h"
 #include "com/handed.h"
 #include "com/trace.h"
 #include <d3dx.h>
@@ -53,6 +54,9 @@ const ShapeFailure kShapeFailures[] = {
 
 CSimpleObject::CSimpleObject()
 {
+    TakesOnHandOn([this](const zyk::com::Handing& h) {
+        return zyk::com::FirstRefusal({put_Device(h.Of(IID_IDirect3DDevice7)), put_Direct3D(h.Of(IID_IDirect3D7))});
+    });
     DebugOut("ZYK: Initialising Simple Object --> ");
     DebugOut("Succeeded.\n");
 }

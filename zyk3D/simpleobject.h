@@ -61,7 +61,7 @@ private:
     ID3DXSimpleShape* Shape();
 
     zyk::com::Apartment apartment_;
-    zyk::com::Kept<ID3DXSimpleShape> shape_{OwnTie()};
+    zyk::com::Handed<ID3DXSimpleShape> shape_{OwnTie()};
     Sizes made_; // what the shape was made of; type sot_None while none was made
     SimpleObjectTypes type_ = sot_None;
     float depth_ = 0.0f, height_ = 0.0f, width_ = 0.0f;

@@ -3,6 +3,7 @@
 #include "com/create.h"
 #include "errormaps.h"
 #include "com/failure.h"
+#include "com/generation.h"
 #include "com/handed.h"
 #include "texturestore.h"
 #include "com/text.h"
@@ -65,6 +66,11 @@ HRESULT CreateFromFile(IDirect3DDevice7* device, const std::string& name, IDirec
 }
 
 } // namespace
+
+CTexture::CTexture()
+{
+    TakesOnHandOn([this](const zyk::com::Handing& h) { return put_Device(h.Of(IID_IDirect3DDevice7)); });
+}
 
 CTexture::~CTexture() { FreeResources(); }
 

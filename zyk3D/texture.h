@@ -25,6 +25,7 @@ public:
     ULONG STDMETHODCALLTYPE Release() override { return OuterRelease(); }
     HRESULT STDMETHODCALLTYPE HeldBy(const zyk::com::Tie& holder, long device) override;
 
+    CTexture();
     ~CTexture() override;
 
     HRESULT STDMETHODCALLTYPE Apply() override;

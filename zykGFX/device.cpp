@@ -85,21 +85,17 @@ HRESULT CGfxDevice::WriteOnce(zyk::com::Bstr& field, BSTR value)
 
 // Every sub-object of the current set-up is let go, those the device keeps included; what
 // comes next is tied under a new generation.
-void CGfxDevice::LetGoOfSubObjects()
-{
-    generation_.Cut();
-    generation_ = zyk::com::Tie();
-}
+void CGfxDevice::LetGoOfSubObjects() { generation_.Next(); }
 
 template <class Itf>
 Ptr<Itf> CGfxDevice::CreateSubObject(const CLSID& clsid, const IID& iid, const char* notRegistered)
 {
-    return zyk::com::CreateOwned<Itf>(clsid, iid, notRegistered, generation_);
+    return zyk::com::CreateOwned<Itf>(clsid, iid, notRegistered, generation_.OwnTie());
 }
 
 // A sub-object kept through Free belongs to the set-up again once it is handed the
 // device's DirectDraw object anew.
-void CGfxDevice::TieAgain(IUnknown* kept) { zyk::com::TieTo(kept, generation_); }
+void CGfxDevice::TieAgain(IUnknown* kept) { generation_.Adopt(kept); }
 
 // The sub-objects, made anew in a fixed order; the first that cannot be made ends it. The
 // ones they replace are let go.
@@ -278,7 +274,11 @@ void CGfxDevice::CreatePrimarySurface(long width, long height)
         if (use3D_) desc.ddsCaps.dwCaps |= k3DCaps;
         HRESULT hr = dd_->CreateSurface(&desc, primary_.Out(), nullptr);
         if (FAILED(hr) || !primary_) {
-            if (fullscreen_) SetAsideDirectDraw();
+            if (fullscreen_) {
+                // The sub-objects let go of what they keep of it; the next Initialise makes a new one.
+                generation_.ReleaseKept();
+                zyk::image::LeakHalfMadeDirectDraw(creation_, dd_);
+            }
             throw failure(FAILED(hr) ? hr : E_FAIL, "CreateSurface Function Failed.");
         }
 
@@ -301,18 +301,6 @@ void CGfxDevice::CreatePrimarySurface(long width, long height)
         primary_.Reset();
         throw;
     }
-}
-
-// The platform can leave the DirectDraw object of a full-screen primary surface that it
-// failed to make half made: setting its cooperative level or releasing it the last time
-// faults inside the platform. The sub-objects let go of what they keep of it, and the
-// device keeps its references without ever using or releasing them; the next Initialise
-// makes a new one.
-void CGfxDevice::SetAsideDirectDraw()
-{
-    generation_.ReleaseKept();
-    creation_.Detach();
-    dd_.Detach();
 }
 
 void CGfxDevice::CreateBackSurface(long width, long height)

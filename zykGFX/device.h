@@ -2,6 +2,7 @@
 #pragma once
 #include "gfx.h"
 #include "com/create.h"
+#include "com/generation.h"
 #include "com/object.h"
 
 // One DirectDraw driver of the machine: its DirectDraw object (made anew by each Initialise)
@@ -65,7 +66,6 @@ private:
     void CreateBackSurface(long width, long height);
     void SetCoopLevel();
     void CreateClipper();
-    void SetAsideDirectDraw();
     void ClientSize(long& width, long& height) const;
 
     zyk::com::Apartment apartment_;
@@ -86,7 +86,7 @@ private:
     zyk::com::Ptr<IObjects> objects_;
     zyk::com::Ptr<IPalette> palette_;
     zyk::com::Ptr<IHardware> hardware_;
-    zyk::com::Tie generation_; // what the sub-objects of the current set-up are tied under
-    GUID guid_{};              // all zero: the primary display driver
+    zyk::com::Generation generation_; // what the sub-objects of the current set-up are tied under
+    GUID guid_{};                     // all zero: the primary display driver
     long height_ = 0, width_ = 0;
 };

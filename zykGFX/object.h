@@ -40,5 +40,5 @@ private:
     long width_ = 0, height_ = 0, screenWidth_ = 0, screenHeight_ = 0;
     zyk::com::Handed<IDirectDraw7> dd_{OwnTie()};
     zyk::com::Handed<IDirectDrawSurface7> back_{OwnTie()};
-    zyk::com::Kept<IDirectDrawSurface7> surface_{OwnTie()}; // made by the handed DirectDraw object
+    zyk::com::Handed<IDirectDrawSurface7> surface_{OwnTie()}; // made by the handed DirectDraw object
 };

@@ -25,7 +25,7 @@ CSoundDevice::CSoundDevice() { CreateBuffers(); }
 
 CSoundDevice::~CSoundDevice()
 {
-    generation_.Cut();
+    generation_.Next(); // the sounds release their buffers before the DirectSound object goes
     buffers_.Reset();
     ds_.Reset();
 }
@@ -39,7 +39,8 @@ void CSoundDevice::CreateBuffers()
         HRESULT hr = CoCreateInstance(CLSID_Buffers, nullptr, CLSCTX_INPROC_SERVER, IID_IBuffers, &made);
         if (FAILED(hr) || !made) throw failure(FAILED(hr) ? hr : E_FAIL, "Buffers Not Registered.");
         buffers_ = Ptr<IBuffers>::Adopt(static_cast<IBuffers*>(made));
-        zyk::com::TieTo(buffers_.Get(), generation_);
+        generation_.Adopt(buffers_.Get(),
+                          [this](const zyk::com::Handing& h) { return buffers_->put_DS(h.Of(IID_IDirectSound)); });
     });
 }
 
@@ -56,7 +57,8 @@ HRESULT CSoundDevice::Initialise()
         hr = ds_->SetCooperativeLevel(GetActiveWindow(), DSSCL_EXCLUSIVE);
         if (FAILED(hr)) throw failure(hr, "SetCooperativeLevel Function Failed.");
         if (!buffers_) CreateBuffers();
-        if (buffers_) buffers_->put_DS(zyk::com::ToHandle(ds_.Get()));
+        // What the collection answers is not examined: the device is ready without it.
+        generation_.HandOn(zyk::com::Handing().With(IID_IDirectSound, ds_.Get()));
     });
 }
 
@@ -66,8 +68,7 @@ HRESULT CSoundDevice::Free()
 {
     return Member([&] {
         guid_ = GUID{};
-        generation_.Cut();
-        generation_ = zyk::com::Tie();
+        generation_.Next();
         buffers_.Reset();
         ds_.Reset();
     });

@@ -2,6 +2,7 @@
 #pragma once
 #include "sound.h"
 #include "com/create.h"
+#include "com/generation.h"
 #include "com/object.h"
 
 // One DirectSound driver: its DirectSound object, its figures and its sounds.
@@ -34,7 +35,7 @@ private:
     // What the collection and its sounds are tied under while the device has them: cut by
     // Free and by the device's end, so that a collection or a sound that a client still
     // holds then answers as let go instead of reaching a DirectSound object that is gone.
-    zyk::com::Tie generation_;
+    zyk::com::Generation generation_;
     zyk::com::Ptr<IBuffers> buffers_;
     zyk::com::Ptr<IDirectSound> ds_;
     GUID guid_{};

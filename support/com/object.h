@@ -75,6 +75,14 @@ public:
     bool Held() const { return tie_.Held(); }
 
 protected:
+    // Names what this object takes when the generation it is tied under hands on a new
+    // device (generation.h), wherever it is tied afresh.
+    void TakesOnHandOn(Take take)
+    {
+        receiver_ = std::make_shared<Receiver>(Receiver{std::move(take)});
+        tie_.Receives(receiver_);
+    }
+
     // The object's identity (its primary interface) and its interface table.
     virtual IUnknown* Identity() = 0;
     virtual HRESULT FindInterface(REFIID iid, void** out) = 0;
@@ -104,6 +112,7 @@ private:
         void STDMETHODCALLTYPE TieUnder(const Tie& by, Tie* tied) override
         {
             if (!owner->tie_.MoveUnder(by)) owner->tie_ = Tie::Under(by);
+            if (owner->receiver_) owner->tie_.Receives(owner->receiver_);
             if (tied) *tied = owner->tie_;
         }
         ObjectRoot* owner;
@@ -111,6 +120,7 @@ private:
     Inner inner_{this};
     Owned owned_{this};
     Tie tie_;
+    std::shared_ptr<Receiver> receiver_;
     IUnknown* outer_ = nullptr;
     volatile LONG refs_ = 0;
 };

@@ -9,14 +9,18 @@
 // which gives nothing once the child is let go.
 //
 // What a child keeps of the platform (a reference on a handed DirectDraw object, a surface
-// or a shape it made on a handed device) it keeps in Handed or Kept on its tie: cutting a
-// tie releases all of that at and under it before the owner releases the platform objects
+// or a shape it made on a handed device) it keeps in Handed on its tie: cutting a tie
+// releases all of that at and under it before the owner releases the platform objects
 // themselves, so nothing is released after what it needs is gone. ReleaseKept does the
 // same without letting go: the owner is about to hand new platform objects to children it
-// still holds. Objects are apartment-threaded: a tie is only used on its apartment's thread.
+// still holds (generation.h). A tie also names what its object takes when its generation
+// hands on a new device (Receiver). Objects are apartment-threaded: a tie is only used on
+// its apartment's thread.
 #pragma once
 #include <windows.h>
 #include <unknwn.h>
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 #include "ptr.h"
@@ -28,6 +32,15 @@ class KeptSlot {
 public:
     virtual ~KeptSlot() = default;
     virtual void LetGo() = 0;
+};
+
+class Handing; // generation.h
+
+// What an object takes when the generation it is tied under hands on a new device: the
+// first refusal of what it was handed, or S_OK.
+using Take = std::function<HRESULT(const Handing&)>;
+struct Receiver {
+    Take take;
 };
 
 class Tie {
@@ -49,6 +62,20 @@ public:
         for (const Node* n = node_.get(); n; n = n->owner.get())
             if (n->cut) return false;
         return true;
+    }
+
+    // Names what the object of this tie takes when its generation hands on a device, until
+    // the receiver goes.
+    void Receives(const std::shared_ptr<Receiver>& receiver) const { node_->receiver = receiver; }
+
+    // The receivers of the ties under this one that still hold, each before those under it:
+    // of the ties directly under it alone, or of every one at any depth.
+    std::vector<std::shared_ptr<Receiver>> ReceiversUnder(bool deep) const
+    {
+        std::vector<std::shared_ptr<Receiver>> found;
+        std::vector<const Node*> seen;
+        Visit(node_.get(), deep, seen, found);
+        return found;
     }
 
     // Lets go of what is tied here: this tie and every tie under it stop holding, and what
@@ -87,7 +114,21 @@ private:
         std::shared_ptr<Node> owner;
         std::vector<std::weak_ptr<Node>> under; // a tie moved away stays listed; its owner tells
         std::vector<std::weak_ptr<KeptSlot>> kept;
+        std::weak_ptr<Receiver> receiver;
     };
+
+    static void Visit(const Node* top, bool deep, std::vector<const Node*>& seen,
+                      std::vector<std::shared_ptr<Receiver>>& found)
+    {
+        for (const auto& w : top->under) {
+            auto n = w.lock();
+            if (!n || n->owner.get() != top || n->cut) continue;
+            if (std::find(seen.begin(), seen.end(), n.get()) != seen.end()) continue; // listed twice
+            seen.push_back(n.get());
+            if (auto r = n->receiver.lock()) found.push_back(std::move(r));
+            if (deep) Visit(n.get(), deep, seen, found);
+        }
+    }
 
     // Appends to a list of weak references, dropping the expired ones whenever it has doubled.
     template <class T>
@@ -141,55 +182,15 @@ extern const IID IID_IOwned;
 // none) is not tied: its tie is one of its own, which cutting changes nothing for.
 Tie TieTo(IUnknown* child, const Tie& owner);
 
-// A platform object that a child made of what it was handed (a surface, a shape, a sound
-// buffer), or holds a reference on: kept on the holder's tie as it is when the object is
-// set, and released when that tie is cut or its kept objects released, or when reset.
-template <class T>
-class Kept {
-public:
-    explicit Kept(const Tie& holder) : holder_(&holder) {}
-    Kept(const Kept&) = delete;
-    Kept& operator=(const Kept&) = delete;
-
-    // Keeps p (adding a reference of its own), releasing what it kept before.
-    void Set(T* p)
-    {
-        std::shared_ptr<Slot> next;
-        if (p) {
-            next = std::make_shared<Slot>();
-            next->p = Ptr<T>(p);
-            holder_->Keep(next);
-        }
-        Reset();
-        slot_ = std::move(next);
-    }
-    void Set(const Ptr<T>& p) { Set(p.Get()); }
-    void Reset()
-    {
-        if (slot_) slot_->p.Reset();
-        slot_.reset();
-    }
-
-    T* Get() const { return slot_ ? slot_->p.Get() : nullptr; }
-    T* operator->() const { return Get(); }
-    explicit operator bool() const { return Get() != nullptr; }
-
-private:
-    struct Slot final : KeptSlot {
-        Ptr<T> p;
-        void LetGo() override { p.Reset(); }
-    };
-    const Tie* holder_;
-    std::shared_ptr<Slot> slot_;
-};
-
-// What an owner hands a child as a 32-bit integer (a device, a DirectDraw object), usable
-// while the child is held as it was when it was handed: once the child is let go (or the
-// owner released what its ties keep), Get gives nullptr, so that a member that needs it
-// answers its "... Not Initialised." failure and never reaches a platform object the owner
-// released. A child let go and tied afresh gets nothing back until it is handed the
-// pointer again. Take keeps the pointer without a reference; Hold takes one of its own,
-// for as long as it keeps the pointer and its tie holds.
+// What a child keeps of its owner's platform objects: a pointer its owner handed it as a
+// 32-bit integer (a device, a DirectDraw object), or an object it made of one (a surface, a
+// shape) or holds a reference on. It is usable while the child is held as it was when the
+// pointer was kept: once the child is let go (or the owner released what its ties keep),
+// Get gives nullptr, so that a member that needs it answers its "... Not Initialised."
+// failure and never reaches a platform object the owner released. A child let go and tied
+// afresh gets nothing back until it is handed the pointer again. Take keeps a handed
+// pointer without a reference; Hold takes one of its own, and Set does for an object the
+// child made, for as long as it keeps the pointer and its tie holds.
 template <class T>
 class Handed {
 public:
@@ -197,8 +198,10 @@ public:
     Handed(const Handed&) = delete;
     Handed& operator=(const Handed&) = delete;
 
-    void Take(long handle) { Hand(handle, false); }
-    void Hold(long handle) { Hand(handle, true); }
+    void Take(long handle) { Keep(FromHandle<T>(handle), false); }
+    void Hold(long handle) { Keep(FromHandle<T>(handle), true); }
+    void Set(T* p) { Keep(p, true); }
+    void Set(const Ptr<T>& p) { Keep(p.Get(), true); }
     void Reset()
     {
         if (slot_) slot_->LetGo();
@@ -221,22 +224,22 @@ private:
             p = nullptr;
         }
     };
-    void Hand(long handle, bool hold)
+    void Keep(T* p, bool hold)
     {
         std::shared_ptr<Slot> next;
-        if (T* p = FromHandle<T>(handle)) {
+        if (p) {
             next = std::make_shared<Slot>();
             next->p = p;
             if (hold) next->held = Ptr<T>(p);
             holder_->Keep(next);
         }
-        Reset(); // after the new reference: the same pointer handed again stays alive
+        Reset(); // after the new reference: the same pointer kept again stays alive
         taken_ = *holder_;
         slot_ = std::move(next);
     }
 
     const Tie* holder_;
-    Tie taken_; // the holder's tie when the pointer was handed
+    Tie taken_; // the holder's tie when the pointer was kept
     std::shared_ptr<Slot> slot_;
 };
 

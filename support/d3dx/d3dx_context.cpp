@@ -93,14 +93,9 @@ public:
             sd.dwBackBufferCount = 1;
             hr = dd_->CreateSurface(&sd, &primary_, nullptr);
             if (FAILED(hr)) {
-                // The platform leaves a DirectDraw object whose full-screen primary it could
-                // not make half made: setting its level or releasing it faults inside it.
-                // It gives back the mode set above, and the context keeps its references
-                // without ever using or releasing them.
+                // The mode set above is given back; the half-made object is never used again.
                 dd_->RestoreDisplayMode();
-                primary_ = nullptr;
-                d3d_ = nullptr;
-                dd_ = nullptr;
+                zyk::image::LeakHalfMadeDirectDraw(primary_, d3d_, dd_);
                 exclusive_ = false;
                 return hr;
             }

@@ -1,8 +1,10 @@
 // The exclusive full-screen level of a DirectDraw object on a client's window, which may be
-// one of another process (a script host's), and the normal level given back after it.
+// one of another process (a script host's), the normal level given back after it, and the
+// DirectDraw object that a failed full-screen set-up leaves half made.
 #pragma once
 #include <windows.h>
 #include <ddraw.h>
+#include <type_traits>
 
 namespace zyk::image {
 
@@ -17,5 +19,23 @@ HRESULT SetFullScreenLevel(IDirectDraw7* dd, HWND window, DWORD extra = 0);
 // The normal level (with the extra flags) after SetFullScreenLevel on window: set with no
 // window for another process's, since the platform would try to draw in that window again.
 HRESULT SetNormalLevelAfterFullScreen(IDirectDraw7* dd, HWND window, DWORD extra = 0);
+
+// Leaks, on purpose, the references given (raw pointers, or holders with Detach) on a
+// DirectDraw object that the platform left half made, and on what was taken from it: they
+// are forgotten, never used or released again. Wine cannot set a GL pixel format on a
+// window of another process, so the full-screen flip chain's CreateSurface fails there and
+// leaves the DirectDraw object half made: releasing it, or setting its cooperative level,
+// faults inside the platform. Whoever leaks it makes a new one for its next set-up.
+template <class... Refs>
+void LeakHalfMadeDirectDraw(Refs&... refs)
+{
+    auto forget = [](auto& ref) {
+        if constexpr (std::is_pointer_v<std::remove_reference_t<decltype(ref)>>)
+            ref = nullptr;
+        else
+            ref.Detach();
+    };
+    (forget(refs), ...);
+}
 
 } // namespace zyk::image

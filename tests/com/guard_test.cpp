@@ -1,9 +1,12 @@
 // The member boundary as a client sees it: HRESULT and error information; and ties.
 #include "com/boundary.h"
+#include "com/generation.h"
 #include "com/tie.h"
 #include "testkit.h"
 #include "zyk3D.h"
+#include <memory>
 #include <stdexcept>
+#include <string>
 
 using testkit::TakeError;
 
@@ -166,4 +169,62 @@ TEST(Tie, MovingKeepsWhatIsUnderAHeldTieOnly)
     EXPECT_FALSE(material.Held());
     EXPECT_FALSE(second.MoveUnder(Tie::Under(second)));
     EXPECT_TRUE(second.Held());
+}
+
+namespace {
+
+// A platform object that counts its references and is never freed.
+struct CountedObject final : IUnknown {
+    LONG refs = 1;
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** out) override
+    {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs; }
+    ULONG STDMETHODCALLTYPE Release() override { return --refs; }
+};
+
+} // namespace
+
+// The first hand-on of a generation reaches its children, the next every member under them
+// too, each even after another refused; the first refusal comes back. ReleaseKept releases
+// what they keep and lets none go; Next lets every one go, and hands nothing on to them.
+TEST(Generation, HandsOnToItsChildrenThenToEveryMember)
+{
+    zyk::com::Generation generation;
+    CountedObject device;
+    std::string handed;
+    auto receiver = [&](const char* name, HRESULT answer) {
+        return std::make_shared<zyk::com::Receiver>(zyk::com::Receiver{[&, name, answer](const zyk::com::Handing& h) {
+            handed += name;
+            if (h.Of(IID_IUnknown) != zyk::com::ToHandle(&device)) handed += "?";
+            return answer;
+        }});
+    };
+    Tie collection = Tie::Under(generation.OwnTie()), member = Tie::Under(collection);
+    auto collectionTakes = receiver("C", E_FAIL), memberTakes = receiver("M", S_OK);
+    collection.Receives(collectionTakes);
+    member.Receives(memberTakes);
+    zyk::com::Handed<IUnknown> kept(member);
+    kept.Hold(zyk::com::ToHandle(&device));
+    EXPECT_EQ(device.refs, 2);
+
+    const auto handing = zyk::com::Handing().With(IID_IUnknown, static_cast<IUnknown*>(&device));
+    EXPECT_EQ(generation.HandOn(handing), E_FAIL);
+    EXPECT_EQ(handed, "C");
+    generation.ReleaseKept();
+    EXPECT_EQ(device.refs, 1);
+    EXPECT_FALSE(kept);
+    EXPECT_TRUE(member.Held());
+    EXPECT_EQ(generation.HandOn(handing), E_FAIL);
+    EXPECT_EQ(handed, "CCM");
+
+    kept.Hold(zyk::com::ToHandle(&device));
+    generation.Next();
+    EXPECT_EQ(device.refs, 1);
+    EXPECT_FALSE(member.Held());
+    EXPECT_FALSE(generation.HandedOn());
+    EXPECT_EQ(generation.HandOn(handing), S_OK);
+    EXPECT_EQ(handed, "CCM");
 }

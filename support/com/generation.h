@@ -1,0 +1,107 @@
+// A device's generation: what its children are tied under from the set-up that hands them a
+// platform device to the Free or the end that takes it away, and the hand-on of a new device.
+#pragma once
+#include "tie.h"
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace zyk::com {
+
+// The platform objects a device hands on, each given to a child as the 32-bit integer it
+// is handed down as and found by its interface id (0 for one not handed).
+class Handing {
+public:
+    template <class T>
+    Handing& With(REFIID iid, T* p)
+    {
+        handles_.emplace_back(iid, ToHandle(p));
+        return *this;
+    }
+    long Of(REFIID iid) const
+    {
+        for (const auto& [id, handle] : handles_)
+            if (IsEqualIID(id, iid)) return handle;
+        return 0;
+    }
+
+private:
+    std::vector<std::pair<IID, long>> handles_;
+};
+
+// The first failure of the results given, or the last success.
+inline HRESULT FirstRefusal(std::initializer_list<HRESULT> results)
+{
+    HRESULT last = S_OK;
+    for (HRESULT hr : results) {
+        if (FAILED(hr)) return hr;
+        last = hr;
+    }
+    return last;
+}
+
+// The children of one set-up of a device. A child is tied under the generation's tie
+// (Adopt), with what it takes of each device handed on; members filed under a child name
+// what they take themselves (ObjectRoot::TakesOnHandOn). Next lets every child of this
+// generation go, releasing what they keep of the platform, and starts the next generation;
+// the end of the generation does the same. ReleaseKept releases what they keep without
+// letting them go, before the device hands them a new platform device. HandOn hands a
+// device to the children adopted since the last Next and, from the second hand-on of a
+// generation on, to every member under them too: the first reaches the members only as
+// their collections file them. Its tie is the device's own, not under the device's tie.
+class Generation {
+public:
+    Generation() = default;
+    ~Generation() { tie_.Cut(); }
+    Generation(const Generation&) = delete;
+    Generation& operator=(const Generation&) = delete;
+
+    const Tie& OwnTie() const { return tie_; }
+
+    // Ties child under this generation (TieTo), to be handed each device by take when given.
+    Tie Adopt(IUnknown* child, Take take = nullptr)
+    {
+        Tie tied = TieTo(child, tie_);
+        if (take) {
+            auto receiver = std::make_shared<Receiver>(Receiver{std::move(take)});
+            tied.Receives(receiver);
+            adopted_.push_back(std::move(receiver));
+        }
+        return tied;
+    }
+
+    void Next()
+    {
+        tie_.Cut();
+        tie_ = Tie();
+        adopted_.clear();
+        handedOn_ = false;
+    }
+
+    void ReleaseKept() const { tie_.ReleaseKept(); }
+
+    // Whether this generation handed a device on since it started.
+    bool HandedOn() const { return handedOn_; }
+
+    // Every child takes what it needs of handing, even after another refused: the first
+    // refusal is given back, for the device to report as its member allows.
+    HRESULT HandOn(const Handing& handing)
+    {
+        HRESULT refusal = S_OK;
+        for (const auto& receiver : tie_.ReceiversUnder(handedOn_)) {
+            HRESULT hr = receiver->take(handing);
+            if (FAILED(hr) && SUCCEEDED(refusal)) refusal = hr;
+        }
+        handedOn_ = true;
+        return refusal;
+    }
+
+private:
+    Tie tie_;
+    std::vector<std::shared_ptr<Receiver>> adopted_;
+    bool handedOn_ = false;
+};
+
+} // namespace zyk::com
