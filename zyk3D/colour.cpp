@@ -47,8 +47,3 @@ DWORD PackColour(IColour* colour)
     ReadColour(colour, value);
     return PackColour(value.r, value.g, value.b, value.a);
 }
-
-zyk::com::Ptr<IColour> MakeColour()
-{
-    return zyk::com::Create<IColour>(CLSID_Colour, IID_IColour, "Colour Not Registered.");
-}

@@ -30,7 +30,3 @@ void ReadColour(IColour* colour, D3DCOLORVALUE& value);
 
 // Reads the four channels of a Colour object and packs them (see pack.h).
 DWORD PackColour(IColour* colour);
-
-// A new Colour child (its channels 0.0); failure(E_FAIL, "Colour Not Registered.") when none
-// can be made. Kept until device3d.cpp makes its colour with zyk::com::Create; then removed.
-zyk::com::Ptr<IColour> MakeColour();

@@ -14,16 +14,6 @@
 using zyk::com::DebugOut;
 using zyk::com::Ptr;
 
-namespace {
-
-template <class Itf>
-Ptr<Itf> MakeChild(const CLSID& clsid, const IID& iid, const char* notRegistered)
-{
-    return Ptr<Itf>::Adopt(CreateChild<Itf>(clsid, iid, notRegistered));
-}
-
-} // namespace
-
 CDevice3D::CDevice3D()
 {
     InitialiseCOM();
@@ -31,19 +21,19 @@ CDevice3D::CDevice3D()
     // The first child that cannot be created stops the sequence; the object exists all
     // the same, and members that need a missing child say so.
     Member([&] {
-        cameras_ = MakeChild<ICameras>(CLSID_Cameras, IID_ICameras, "Cameras Not Registered.");
-        fog_ = MakeChild<IFog>(CLSID_Fog, IID_IFog, "Fog Not Registered.");
-        flares_ = MakeChild<IFlares>(CLSID_Flares, IID_IFlares, "Flares Not Registered.");
-        ambient_ = MakeColour();
-        lights_ = MakeChild<ILights>(CLSID_Lights, IID_ILights, "Lights Not Registered.");
-        objects_ = MakeChild<IObjects>(CLSID_Objects, IID_IObjects, "Objects Not Registered.");
+        cameras_ = zyk::com::Create<ICameras>(CLSID_Cameras, IID_ICameras, "Cameras Not Registered.");
+        fog_ = zyk::com::Create<IFog>(CLSID_Fog, IID_IFog, "Fog Not Registered.");
+        flares_ = zyk::com::Create<IFlares>(CLSID_Flares, IID_IFlares, "Flares Not Registered.");
+        ambient_ = zyk::com::Create<IColour>(CLSID_Colour, IID_IColour, "Colour Not Registered.");
+        lights_ = zyk::com::Create<ILights>(CLSID_Lights, IID_ILights, "Lights Not Registered.");
+        objects_ = zyk::com::Create<IObjects>(CLSID_Objects, IID_IObjects, "Objects Not Registered.");
         simpleObjects_ =
-            MakeChild<ISimpleObjects>(CLSID_SimpleObjects, IID_ISimpleObjects, "SimpleObjects Not Registered.");
-        textures_ = MakeChild<ITextures>(CLSID_Textures, IID_ITextures, "Textures Not Registered.");
-        textureFormats_ =
-            MakeChild<ITextureFormats>(CLSID_TextureFormats, IID_ITextureFormats, "TextureFormats Not Registered.");
-        sprites_ = MakeChild<ISprites>(CLSID_Sprites, IID_ISprites, "Sprites Not Registered.");
-        deviceCaps_ = MakeChild<IDeviceCaps>(CLSID_DeviceCaps, IID_IDeviceCaps, "DeviceCaps Not Registered.");
+            zyk::com::Create<ISimpleObjects>(CLSID_SimpleObjects, IID_ISimpleObjects, "SimpleObjects Not Registered.");
+        textures_ = zyk::com::Create<ITextures>(CLSID_Textures, IID_ITextures, "Textures Not Registered.");
+        textureFormats_ = zyk::com::Create<ITextureFormats>(CLSID_TextureFormats, IID_ITextureFormats,
+                                                            "TextureFormats Not Registered.");
+        sprites_ = zyk::com::Create<ISprites>(CLSID_Sprites, IID_ISprites, "Sprites Not Registered.");
+        deviceCaps_ = zyk::com::Create<IDeviceCaps>(CLSID_DeviceCaps, IID_IDeviceCaps, "DeviceCaps Not Registered.");
     });
 }
 

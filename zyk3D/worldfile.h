@@ -159,14 +159,6 @@ void LoadNamedMembers(FILE* s, long f, zyk::com::NamedMap<Member>& items, long c
     }
 }
 
-// A member made on its own, outside any collection, for reading a block into. Kept until
-// device3d_world.cpp makes its writers with zyk::com::Create; then removed.
-template <class Member>
-zyk::com::Ptr<Member> Unfiled(const CLSID& clsid, const IID& iid)
-{
-    return zyk::com::Create<Member>(clsid, iid);
-}
-
 // Runs a block member's body so that nothing it meets (a bad stream included) escapes:
 // block members always return S_OK.
 template <class Body>

@@ -87,12 +87,6 @@ HRESULT CGfxDevice::WriteOnce(zyk::com::Bstr& field, BSTR value)
 // comes next is tied under a new generation.
 void CGfxDevice::LetGoOfSubObjects() { generation_.Next(); }
 
-template <class Itf>
-Ptr<Itf> CGfxDevice::CreateSubObject(const CLSID& clsid, const IID& iid, const char* notRegistered)
-{
-    return zyk::com::CreateOwned<Itf>(clsid, iid, notRegistered, generation_.OwnTie());
-}
-
 // A sub-object kept through Free belongs to the set-up again once it is handed the
 // device's DirectDraw object anew.
 void CGfxDevice::TieAgain(IUnknown* kept) { generation_.Adopt(kept); }
@@ -103,24 +97,29 @@ bool CGfxDevice::CreateSubObjects()
 {
     HRESULT hr = Member([&] {
         LetGoOfSubObjects();
+        // Each made one is tied under the present generation.
+        auto adopted = [&](auto child) {
+            generation_.Adopt(child.Get());
+            return child;
+        };
         objects_.Reset();
-        objects_ = CreateSubObject<IObjects>(CLSID_Objects, IID_IObjects, "Objects Not Registered.");
+        objects_ = adopted(zyk::com::Create<IObjects>(CLSID_Objects, IID_IObjects, "Objects Not Registered."));
         modes_.Reset();
-        modes_ = CreateSubObject<IModes>(CLSID_Modes, IID_IModes, "Modes Not Registered.");
+        modes_ = adopted(zyk::com::Create<IModes>(CLSID_Modes, IID_IModes, "Modes Not Registered."));
         caps_.Reset();
-        caps_ = CreateSubObject<ICaps>(CLSID_Caps, IID_ICaps, "Caps Not Registered.");
+        caps_ = adopted(zyk::com::Create<ICaps>(CLSID_Caps, IID_ICaps, "Caps Not Registered."));
         textureMemory_.Reset();
-        textureMemory_ =
-            CreateSubObject<ITextureMemory>(CLSID_TextureMemory, IID_ITextureMemory, "TextureMemory Not Registered.");
+        textureMemory_ = adopted(
+            zyk::com::Create<ITextureMemory>(CLSID_TextureMemory, IID_ITextureMemory, "TextureMemory Not Registered."));
         videoMemory_.Reset();
         videoMemory_ =
-            CreateSubObject<IVideoMemory>(CLSID_VideoMemory, IID_IVideoMemory, "VideoMemory Not Registered.");
+            adopted(zyk::com::Create<IVideoMemory>(CLSID_VideoMemory, IID_IVideoMemory, "VideoMemory Not Registered."));
         hardware_.Reset();
-        hardware_ = CreateSubObject<IHardware>(CLSID_Hardware, IID_IHardware, "Hardware Not Registered.");
+        hardware_ = adopted(zyk::com::Create<IHardware>(CLSID_Hardware, IID_IHardware, "Hardware Not Registered."));
         mode_.Reset();
-        mode_ = CreateSubObject<IMode>(CLSID_Mode, IID_IMode, "Mode Not Registered.");
+        mode_ = adopted(zyk::com::Create<IMode>(CLSID_Mode, IID_IMode, "Mode Not Registered."));
         palette_.Reset();
-        palette_ = CreateSubObject<IPalette>(CLSID_Palette, IID_IPalette, "Palette Not Registered.");
+        palette_ = adopted(zyk::com::Create<IPalette>(CLSID_Palette, IID_IPalette, "Palette Not Registered."));
 
         const long dd = ToHandle(dd_.Get());
         objects_->put_DD(dd);

@@ -54,8 +54,6 @@ public:
 private:
     HRESULT WriteOnce(zyk::com::Bstr& field, BSTR value);
     void LetGoOfSubObjects();
-    template <class Itf>
-    zyk::com::Ptr<Itf> CreateSubObject(const CLSID& clsid, const IID& iid, const char* notRegistered);
     void TieAgain(IUnknown* kept);
     void FreeDevice();
     bool CreateSubObjects();

@@ -35,10 +35,9 @@ CSoundDevice::~CSoundDevice()
 void CSoundDevice::CreateBuffers()
 {
     Member([&] {
-        void* made = nullptr;
-        HRESULT hr = CoCreateInstance(CLSID_Buffers, nullptr, CLSCTX_INPROC_SERVER, IID_IBuffers, &made);
-        if (FAILED(hr) || !made) throw failure(FAILED(hr) ? hr : E_FAIL, "Buffers Not Registered.");
-        buffers_ = Ptr<IBuffers>::Adopt(static_cast<IBuffers*>(made));
+        HRESULT hr = S_OK;
+        buffers_ = zyk::com::Create<IBuffers>(CLSID_Buffers, IID_IBuffers, nullptr, &hr);
+        if (!buffers_) throw failure(FAILED(hr) ? hr : E_FAIL, "Buffers Not Registered.");
         generation_.Adopt(buffers_.Get(),
                           [this](const zyk::com::Handing& h) { return buffers_->put_DS(h.Of(IID_IDirectSound)); });
     });

@@ -68,15 +68,6 @@ private:
     CreationScope* outer_;
 };
 
-// Kept until the last device makes its children with zyk::com::Create; then removed.
-template <class Itf>
-Itf* CreateChild(const CLSID& clsid, const IID& iid, const char* notRegistered)
-{
-    IUnknown* p = CreateComObject(clsid, iid);
-    if (!p) throw failure(E_FAIL, notRegistered);
-    return reinterpret_cast<Itf*>(p);
-}
-
 namespace zyk::com {
 
 // COM on the calling thread for the holder's lifetime: InitialiseCOM when made, and
@@ -108,15 +99,6 @@ Ptr<Itf> Create(const CLSID& clsid, const IID& iid, const char* notRegistered = 
     Ptr<Itf> made = Ptr<Itf>::Adopt(reinterpret_cast<Itf*>(CreateComObject(clsid, iid, result)));
     if (!made && notRegistered) throw failure(E_FAIL, notRegistered);
     return made;
-}
-
-// Kept until the last device makes its children with Create and TieTo; then removed.
-template <class Itf>
-Ptr<Itf> CreateOwned(const CLSID& clsid, const IID& iid, const char* notRegistered, const Tie& owner)
-{
-    Ptr<Itf> child = Ptr<Itf>::Adopt(CreateChild<Itf>(clsid, iid, notRegistered));
-    TieTo(child.Get(), owner);
-    return child;
 }
 
 } // namespace zyk::com
