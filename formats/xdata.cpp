@@ -150,16 +150,8 @@ void CountText(const uint8_t* p, const uint8_t* end, ChildCount& count)
 
 void CountBinary(const uint8_t* p, const uint8_t* end, size_t floatSize, ChildCount& count)
 {
-    enum : uint16_t {
-        Name = 1,
-        String = 2,
-        Integer = 3,
-        Guid = 5,
-        IntegerList = 6,
-        FloatList = 7,
-        OBrace = 10,
-        CBrace = 11
-    };
+    // The binary tokens that carry data or open and close an object.
+    enum : uint16_t { Name = 1, String, Integer, Guid = 5, IntegerList, FloatList, OBrace = 10, CBrace };
     // skip bytes of data, false when the file ends first
     auto skip = [&](uint64_t bytes) {
         if (bytes > uint64_t(end - p)) return false;
