@@ -22,7 +22,7 @@ constexpr const char* kLoadFailed = "Failed to Load the World File.";
 template <class Child>
 zyk::com::Ptr<Child> Writer(const zyk::com::Ptr<Child>& child, const CLSID& clsid, const IID& iid)
 {
-    return child ? child : zyk::com::Create<Child>(clsid, iid);
+    return child ? child : zyk::com::Create<Child>(clsid, iid, nullptr, nullptr, zyk::com::Through::Com);
 }
 
 // The file to load, under the name as the client gave it, as a byte stream that no other

@@ -4,7 +4,9 @@
 // Making a child
 // --------------
 // Every parent makes its children of the servers' own classes with zyk::com::Create (below),
-// and ties with TieTo (tie.h) a child it lets go by a tie. Objects of the platform and of
+// and ties with TieTo (tie.h) a child it lets go by a tie. Create goes through the cache,
+// or with Through::Com straight to COM, where a class's maker makes it with
+// CoCreateInstance (zykGFX's lists, zykSYSTEM's, zykSOUND's Buffers, the world's writers). Objects of the platform and of
 // another server (the applet's servers, DirectShow's filter graph, the registrar) are made
 // with CoCreateInstance, outside the cache.
 //
@@ -90,13 +92,26 @@ private:
     HRESULT result_;
 };
 
-// The one way to make a child: CreateComObject typed, its reference adopted by the Ptr. With
-// notRegistered, a class that cannot be made throws failure(E_FAIL, notRegistered); without,
-// the Ptr is empty and *result (when given) holds COM's answer.
+// How Create reaches COM: through the creation cache, or straight through CoCreateInstance
+// where the class's maker makes it that way, so that a class object a client registered in
+// the process (CoRegisterClassObject) after the cache kept the module's own makes it.
+enum class Through { Cache, Com };
+
+// The one way to make a child, its reference adopted by the Ptr. With notRegistered, a class
+// that cannot be made throws failure(E_FAIL, notRegistered); without, the Ptr is empty and
+// *result (when given) holds COM's answer.
 template <class Itf>
-Ptr<Itf> Create(const CLSID& clsid, const IID& iid, const char* notRegistered = nullptr, HRESULT* result = nullptr)
+Ptr<Itf> Create(const CLSID& clsid, const IID& iid, const char* notRegistered = nullptr, HRESULT* result = nullptr,
+                Through through = Through::Cache)
 {
-    Ptr<Itf> made = Ptr<Itf>::Adopt(reinterpret_cast<Itf*>(CreateComObject(clsid, iid, result)));
+    Ptr<Itf> made;
+    if (through == Through::Cache) {
+        made = Ptr<Itf>::Adopt(reinterpret_cast<Itf*>(CreateComObject(clsid, iid, result)));
+    } else {
+        const HRESULT hr =
+            CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, iid, reinterpret_cast<void**>(made.Out()));
+        if (result) *result = hr;
+    }
     if (!made && notRegistered) throw failure(E_FAIL, notRegistered);
     return made;
 }
