@@ -26,7 +26,9 @@
 // counted, and a creation started from outside any creation (not a child made inside one)
 // compares the count with the one its thread kept by, and drops them all when it moved.
 // A change that ended before such a creation began is seen by it. Where the keys cannot be
-// watched nothing is kept, and each creation goes to COM.
+// watched nothing is kept, and each creation goes to COM. A class object registered in the
+// process (CoRegisterClassObject) is no registration change: a thread that already keeps the
+// module's own class object goes on making the class through it.
 #pragma once
 #include <windows.h>
 #include <unknwn.h>
