@@ -58,6 +58,7 @@ HRESULT CDevice3D::Initialise(long instance, long width, long height, VARIANT_BO
         }
         MakeContext(static_cast<DWORD>(width), static_cast<DWORD>(height), fullscreen != 0);
 
+        shelf_.PutBack(); // the children a Free emptied and kept
         HandOn();
         if (carried) {
             WriteSceneStates(carried_);
@@ -214,18 +215,23 @@ void CDevice3D::FreeResources()
         try {
             status_ = sm_NotInitialised;
             if (!context_) return;
-            // A client may still hold the fog, the cameras or the collections: they are let
-            // go with this generation, and release what they keep of the device before it goes.
+            // What the children hold is let go with this generation, and releases what it
+            // keeps of the device before the device goes. The seven children of the set-up
+            // are emptied and kept for the next Initialise: until then the device gives none.
             generation_.Next();
             carried_ = SceneStates{};
             ReleaseContext();
-            cameras_.Reset();
-            textures_.Reset();
-            lights_.Reset();
-            objects_.Reset();
-            fog_.Reset();
-            textureFormats_.Reset();
-            deviceCaps_.Reset();
+            if (cameras_) cameras_->Clear();
+            if (textures_) textures_->Clear();
+            if (lights_) lights_->Clear();
+            if (objects_) objects_->Clear();
+            shelf_.Put(cameras_);
+            shelf_.Put(textures_);
+            shelf_.Put(lights_);
+            shelf_.Put(objects_);
+            shelf_.Put(fog_);
+            shelf_.Put(textureFormats_);
+            shelf_.Put(deviceCaps_);
             window_ = nullptr;
             adapter_ = GUID{};
             if (d3dxStarted_) {

@@ -168,7 +168,8 @@ private:
     // second Initialise hands the same children the new device. Its tie is the device's
     // own, not under the device's tie.
     zyk::com::Generation generation_;
-    SceneStates carried_; // read from the old device, until a new one takes them
+    zyk::com::Shelf shelf_; // the children of the set-up, between a Free and the next Initialise
+    SceneStates carried_;   // read from the old device, until a new one takes them
     zyk::com::Ptr<ITextureFormats> textureFormats_;
     zyk::com::Ptr<IFlares> flares_;
     zyk::com::Ptr<ITextures> textures_;

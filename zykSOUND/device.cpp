@@ -38,13 +38,18 @@ void CSoundDevice::CreateBuffers()
         HRESULT hr = S_OK;
         buffers_ = zyk::com::Create<IBuffers>(CLSID_Buffers, IID_IBuffers, nullptr, &hr, zyk::com::Through::Com);
         if (!buffers_) throw failure(FAILED(hr) ? hr : E_FAIL, "Buffers Not Registered.");
-        generation_.Adopt(buffers_.Get(),
-                          [this](const zyk::com::Handing& h) { return buffers_->put_DS(h.Of(IID_IDirectSound)); });
+        AdoptBuffers();
     });
 }
 
-// A device freed earlier, or made without a collection, tries for a new one, so that its
-// sounds can be loaded again; without one it still opens DirectSound.
+void CSoundDevice::AdoptBuffers()
+{
+    generation_.Adopt(buffers_.Get(),
+                      [this](const zyk::com::Handing& h) { return buffers_->put_DS(h.Of(IID_IDirectSound)); });
+}
+
+// A device freed earlier takes its collection back; one made without a collection tries for
+// a new one, so that its sounds can be loaded; without one it still opens DirectSound.
 HRESULT CSoundDevice::Initialise()
 {
     return Member([&] {
@@ -55,20 +60,27 @@ HRESULT CSoundDevice::Initialise()
         ds_ = ds;
         hr = ds_->SetCooperativeLevel(GetActiveWindow(), DSSCL_EXCLUSIVE);
         if (FAILED(hr)) throw failure(hr, "SetCooperativeLevel Function Failed.");
-        if (!buffers_) CreateBuffers();
+        if (!buffers_) {
+            shelf_.PutBack();
+            if (buffers_)
+                AdoptBuffers();
+            else
+                CreateBuffers();
+        }
         // What the collection answers is not examined: the device is ready without it.
         generation_.HandOn(zyk::com::Handing().With(IID_IDirectSound, ds_.Get()));
     });
 }
 
-// The collection and its sounds are let go for good: one that a client still holds answers
-// as let go, and the next Initialise starts a new generation with a new collection.
+// The sounds are let go for good; the collection is emptied and kept: until the next
+// Initialise the device gives none, and one that a client holds answers as let go.
 HRESULT CSoundDevice::Free()
 {
     return Member([&] {
         guid_ = GUID{};
         generation_.Next();
-        buffers_.Reset();
+        if (buffers_) buffers_->Clear();
+        shelf_.Put(buffers_);
         ds_.Reset();
     });
 }

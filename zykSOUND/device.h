@@ -26,6 +26,7 @@ public:
 
 private:
     void CreateBuffers();
+    void AdoptBuffers();
     bool ReadCaps();
     template <class T, class Field>
     HRESULT CapsFigure(T* out, HRESULT failed, const char* text, Field field);
@@ -36,6 +37,7 @@ private:
     // Free and by the device's end, so that a collection or a sound that a client still
     // holds then answers as let go instead of reaching a DirectSound object that is gone.
     zyk::com::Generation generation_;
+    zyk::com::Shelf shelf_; // the collection, between a Free and the next Initialise
     zyk::com::Ptr<IBuffers> buffers_;
     zyk::com::Ptr<IDirectSound> ds_;
     GUID guid_{};

@@ -1,6 +1,7 @@
 // A device's generation: what its children are tied under from the set-up that hands them a
 // platform device to the Free or the end that takes it away, and the hand-on of a new device.
 #pragma once
+#include "ptr.h"
 #include "tie.h"
 #include <functional>
 #include <initializer_list>
@@ -102,6 +103,30 @@ private:
     Tie tie_;
     std::vector<std::shared_ptr<Receiver>> adopted_;
     bool handedOn_ = false;
+};
+
+// The children a device keeps from one set-up to the next, though its getters give them out
+// only while it is set up: Free empties each and shelves it (the device's field is then
+// empty, and its getter answers "... Not Initialised."), and the next Initialise puts the
+// same objects back before it hands them the new device. A client that held one across Free
+// and Initialise holds the device's own.
+class Shelf {
+public:
+    template <class T>
+    void Put(Ptr<T>& field)
+    {
+        if (!field) return;
+        back_.push_back([&field, kept = std::move(field)]() mutable { field = std::move(kept); });
+    }
+    void PutBack()
+    {
+        auto all = std::move(back_);
+        back_.clear();
+        for (auto& put : all) put();
+    }
+
+private:
+    std::vector<std::function<void()>> back_;
 };
 
 } // namespace zyk::com

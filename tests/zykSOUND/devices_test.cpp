@@ -173,7 +173,8 @@ TEST(SoundDevice, ReportsThePlatformsFiguresOnceInitialised)
     ExpectError(kDeviceSource, IID_IDevice, SystemText(E_POINTER) + L"DirectSound Already Initialised.");
 }
 
-// After Free the sounds are gone; a new Initialise opens the device with a new collection.
+// After Free the sounds are gone; a new Initialise opens the device with its own collection
+// again, the one the client held across Free.
 TEST(SoundDevice, FreeLetsGoOfTheSoundsAndInitialiseStartsAgain)
 {
     testkit::ComScope com;
@@ -192,17 +193,20 @@ TEST(SoundDevice, FreeLetsGoOfTheSoundsAndInitialiseStartsAgain)
     sound->Release();
     long count = -1;
     EXPECT_EQ(open.buffers->get_Count(&count), S_OK);
-    EXPECT_EQ(count, 1);
+    EXPECT_EQ(count, 0);
 
     ASSERT_EQ(open.device->Initialise(), S_OK);
     ASSERT_EQ(open.device->get_Buffers(&d), S_OK);
     IBuffers* fresh = Take<IBuffers>(d, IID_IBuffers);
     ASSERT_TRUE(fresh);
-    EXPECT_EQ(fresh->get_Count(&count), S_OK);
-    EXPECT_EQ(count, 0);
+    EXPECT_EQ(fresh, open.buffers);
     BSTR name = SysAllocString(Wide(path).c_str());
-    EXPECT_EQ(fresh->get_Add(name, VARIANT_FALSE, &d), S_OK);
-    if (d) d->Release();
+    ASSERT_EQ(open.buffers->get_Add(name, VARIANT_FALSE, &d), S_OK);
+    IBuffer* again = Take<IBuffer>(d, IID_IBuffer);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->Play(pm_Single, VARIANT_FALSE), S_OK);
+    again->Stop();
+    again->Release();
     SysFreeString(name);
     fresh->Release();
 }
