@@ -5,7 +5,7 @@
 //   ZYK_HOSTILE_JOBS=n     children at a time (default 4)
 //   ZYK_HOSTILE_STALL=s    seconds without a new line in a child's log that make a hang (default 120)
 //   ZYK_HOSTILE_CHILD_SECONDS=s  time for one child in all (default 900, full run 7200)
-//   ZYK_HOSTILE_ONLY=text  only the classes whose "server.Class" name contains text
+//   ZYK_HOSTILE_ONLY=text  only the classes whose "server.Class" name contains text (any case)
 //   ZYK_HOSTILE_LEVELS=n   levels down into returned objects (CI 1, full run 2)
 //   ZYK_HOSTILE_KEEP=1     keeps the children's folders and logs (kept anyway after a finding)
 //   ZYK_HOSTILE_MEMBER_SECONDS=s  time for the calls of one member (CI default 6, full run none)
@@ -14,6 +14,7 @@
 #include <ole2.h>
 #include <shellapi.h>
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -338,15 +339,20 @@ std::wstring ScratchFolder(const wchar_t* name)
 
 TEST(Hostile, EveryMemberOfEveryCreatableClass)
 {
-    const std::string only = EnvText("ZYK_HOSTILE_ONLY");
+    // Class names are matched as COM matches them: without regard to case.
+    auto lower = [](std::string text) {
+        std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+        return text;
+    };
+    const std::string only = lower(EnvText("ZYK_HOSTILE_ONLY"));
     const bool full = hostile::DepthFromEnvironment().full;
     const std::wstring root = ScratchFolder(L"zyk_hostile_");
     std::vector<Child> children;
     for (const ClassRun& r : CreatableClasses()) {
         const std::string name = std::string(r.server->name) + "." + Narrow(r.cls);
-        if (only.empty() || name.find(only) != std::string::npos) children.push_back(ChildOf(r, root));
+        if (only.empty() || lower(name).find(only) != std::string::npos) children.push_back(ChildOf(r, root));
     }
-    ASSERT_FALSE(children.empty());
+    ASSERT_FALSE(children.empty()) << "no class name holds ZYK_HOSTILE_ONLY=" << only;
 
     Runner runner(EnvNumber("ZYK_HOSTILE_STALL", 120), EnvNumber("ZYK_HOSTILE_CHILD_SECONDS", full ? 7200 : 900));
     const DWORD began = GetTickCount();
