@@ -65,40 +65,52 @@ WaveResult ParseWave(const uint8_t* data, size_t size, WaveChunks& out)
     return WaveResult::Missing;
 }
 
-std::vector<uint8_t> WaveFormatRecord(const uint8_t* format, size_t size)
+namespace {
+
+// The record that a "fmt " chunk of `size` bytes makes, as WaveFormatRecord describes it,
+// written into `record` of `room` bytes (at least kWaveFormatRecord, zeroed): as much of it
+// as fits. Gives the size of the whole record.
+size_t FixRecord(const uint8_t* format, size_t size, uint8_t* record, size_t room)
 {
-    std::vector<uint8_t> record(std::max(size, kWaveFormatRecord), 0);
-    if (format && size) std::memcpy(record.data(), format, size);
+    if (format && size) std::memcpy(record, format, std::min(size, room));
     // The older 14-byte record has no sample size; for PCM it follows from the block
     // alignment and the channels.
-    const unsigned tag = record[0] | record[1] << 8, channels = record[2] | record[3] << 8;
-    if (size < 16 && tag == 1 && channels > 0) {
-        const unsigned bits = (record[12] | record[13] << 8) * 8u / channels;
+    const unsigned tag = Word(record), channels = Word(record + 2);
+    if (size < 16 && tag == kPcm && channels > 0) {
+        const unsigned bits = Word(record + 12) * 8u / channels;
         record[14] = uint8_t(bits);
         record[15] = uint8_t(bits >> 8);
     }
     const size_t extra = size > kWaveFormatRecord ? size - kWaveFormatRecord : 0;
-    const size_t stated = size >= kWaveFormatRecord ? size_t(record[16] | record[17] << 8) : 0;
+    const size_t stated = size >= kWaveFormatRecord ? size_t(Word(record + 16)) : 0;
     const size_t kept = std::min(stated, extra);
     record[16] = uint8_t(kept);
     record[17] = uint8_t(kept >> 8);
-    record.resize(kWaveFormatRecord + kept);
+    return kWaveFormatRecord + kept;
+}
+
+} // namespace
+
+std::vector<uint8_t> WaveFormatRecord(const uint8_t* format, size_t size)
+{
+    std::vector<uint8_t> record(std::max(size, kWaveFormatRecord), 0);
+    record.resize(FixRecord(format, size, record.data(), record.size()));
     return record;
 }
 
 // The device takes such a record and then fails while mixing it: a rate of 4294967295
-// divides by zero, 64-bit PCM jumps nowhere.
+// divides by zero, 64-bit PCM jumps nowhere. Only the record's first fields are looked at.
 bool WaveFormatPlayable(const uint8_t* format, size_t size)
 {
-    const std::vector<uint8_t> record = WaveFormatRecord(format, size);
-    const uint8_t* r = record.data();
+    uint8_t r[kWaveFormatRecord + kExtension] = {};
+    const size_t recordSize = FixRecord(format, size, r, sizeof r);
     const unsigned channels = Word(r + 2), align = Word(r + 12), bits = Word(r + 14);
     const uint32_t rate = Dword(r + 4);
     if (rate < kWaveRateMin || rate > kWaveRateMax) return false;
     if (channels == 0 || bits == 0 || bits % 8 || align != channels * (bits / 8)) return false;
     unsigned tag = Word(r);
     if (tag == kExtensible) {
-        if (record.size() < kWaveFormatRecord + kExtension) return false;
+        if (recordSize < kWaveFormatRecord + kExtension) return false;
         // The sub-format GUID begins with the tag it stands for.
         tag = Dword(r + kWaveFormatRecord + 6) <= 0xFFFF ? Word(r + kWaveFormatRecord + 6) : 0;
     }

@@ -1,7 +1,8 @@
 // RIFF/WAVE reader for the sound server.
 //
 // Finds the "fmt " and "data" chunks of a RIFF/WAVE image held in an untrusted byte
-// buffer. Never reads outside the buffer it is given, and never throws.
+// buffer. Never reads outside the buffer it is given. Only WaveFormatRecord allocates (and
+// so may throw std::bad_alloc); the others never throw.
 #pragma once
 
 #include <cstddef>
