@@ -497,7 +497,7 @@ TEST(SoundBuffer, LetGoItAnswersAsHoldingNoSound)
         ExpectError(kAdvSource, IID_IAdvBuffer, SystemText(E_POINTER) + L"Listener Not Initialised.");
 
         if (how == kFree || how == kReleased) {
-            EXPECT_EQ(CountOf(open.buffers), 1);
+            EXPECT_EQ(CountOf(open.buffers), how == kFree ? 0 : 1); // a Free empties the collection it keeps
             EXPECT_EQ(open.Add(path), nullptr);
             EXPECT_EQ(open.hr, E_POINTER);
             ExpectError(kBuffersSource, IID_IBuffers, SystemText(E_POINTER) + L"DirectSound Not Initialised.");
