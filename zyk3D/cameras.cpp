@@ -1,5 +1,6 @@
 // CCameras: Add, and the cameras' part of the world file.
 #include "cameras.h"
+#include "com/generation.h"
 #include "com/create.h"
 #include "errormaps.h"
 #include "com/failure.h"
@@ -10,6 +11,11 @@
 #include <cstdlib>
 
 using zyk::com::Bstr;
+
+CCameras::CCameras()
+{
+    TakesOnHandOn([this](const zyk::com::Handing& h) { return put_Device(h.Of(IID_IDirect3DDevice7)); });
+}
 using zyk::com::Ptr;
 
 CCameras::~CCameras() { items_.Clear(); }

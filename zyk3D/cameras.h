@@ -10,6 +10,7 @@
 // The cameras of a device, filed by the name given to Add.
 class CCameras : public zyk::com::Collection<ICameras, &IID_ICameras, &CLSID_Cameras, ICamera> {
 public:
+    CCameras();
     ~CCameras() override;
 
     HRESULT STDMETHODCALLTYPE get_Add(BSTR name, IDispatch** out) override;

@@ -4,7 +4,7 @@
 #include "com/failure.h"
 #include "com/handed.h"
 #include "com/trace.h"
-#include <utility>
+#include <initializer_list>
 
 HRESULT CDevice3D::GetChild(IUnknown* child, const char* missingText, IDispatch** out)
 {
@@ -48,40 +48,15 @@ HRESULT CDevice3D::get_Flares(IDispatch** out) { return GetChild(flares_.Get(), 
 HRESULT CDevice3D::get_Cameras(IDispatch** out) { return GetChildOrNone(cameras_.Get(), out); }
 HRESULT CDevice3D::get_Caps(IDispatch** out) { return GetChildOrNone(deviceCaps_.Get(), out); }
 
-namespace {
-
-long DeviceOf(const zyk::com::Handing& h) { return h.Of(IID_IDirect3DDevice7); }
-long Direct3DOf(const zyk::com::Handing& h) { return h.Of(IID_IDirect3D7); }
-
-} // namespace
-
-// Ties each child it still holds under a new generation, with the pointers it takes of
-// each device, in the order they are handed them. A child that was handed the pointers of
-// an earlier generation was let go with it; tied again, it takes the new ones.
+// Ties each child it still holds under a new generation, in the order they are handed the
+// device; each says itself what it takes. A child that was handed the pointers of an earlier
+// generation was let go with it; tied again, it takes the new ones.
 void CDevice3D::AdoptChildren()
 {
-    using zyk::com::FirstRefusal;
-    using zyk::com::Handing;
-    auto adopt = [&](IUnknown* child, zyk::com::Take take) {
-        if (child) generation_.Adopt(child, std::move(take));
-    };
-    adopt(fog_.Get(), [this](const Handing& h) { return fog_->put_Device(DeviceOf(h)); });
-    adopt(cameras_.Get(), [this](const Handing& h) { return cameras_->put_Device(DeviceOf(h)); });
-    adopt(deviceCaps_.Get(), [this](const Handing& h) { return deviceCaps_->put_Device(DeviceOf(h)); });
-    adopt(lights_.Get(), [this](const Handing& h) {
-        return FirstRefusal({lights_->put_Direct3D(Direct3DOf(h)), lights_->put_Device(DeviceOf(h))});
-    });
-    adopt(objects_.Get(), [this](const Handing& h) {
-        return FirstRefusal({objects_->put_Device(DeviceOf(h)), objects_->put_Direct3D(Direct3DOf(h))});
-    });
-    adopt(simpleObjects_.Get(), [this](const Handing& h) {
-        return FirstRefusal({simpleObjects_->put_Device(DeviceOf(h)), simpleObjects_->put_Direct3D(Direct3DOf(h))});
-    });
-    adopt(textures_.Get(), [this](const Handing& h) {
-        return FirstRefusal({textures_->put_Device(DeviceOf(h)), textures_->put_DirectDraw(h.Of(IID_IDirectDraw7))});
-    });
-    adopt(textureFormats_.Get(), [this](const Handing& h) { return textureFormats_->put_Device(DeviceOf(h)); });
-    adopt(sprites_.Get(), [this](const Handing& h) { return sprites_->put_Device(DeviceOf(h)); });
+    for (IUnknown* child :
+         std::initializer_list<IUnknown*>{fog_.Get(), cameras_.Get(), deviceCaps_.Get(), lights_.Get(), objects_.Get(),
+                                          simpleObjects_.Get(), textures_.Get(), textureFormats_.Get(), sprites_.Get()})
+        if (child) generation_.Adopt(child);
 }
 
 // The new device's pointers to the children (the first time in a generation) or to every

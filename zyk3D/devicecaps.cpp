@@ -1,4 +1,5 @@
 // CDeviceCaps: the render and z-buffer bit depths, asked of the device's description.
+#include "com/generation.h"
 #include "com/ptr.h"
 #include "devicecaps.h"
 #include "com/create.h"
@@ -6,6 +7,11 @@
 #include "com/handed.h"
 #include "com/failure.h"
 #include "com/trace.h"
+
+CDeviceCaps::CDeviceCaps()
+{
+    TakesOnHandOn([this](const zyk::com::Handing& h) { return put_Device(h.Of(IID_IDirect3DDevice7)); });
+}
 
 CDeviceCaps::~CDeviceCaps() { device_.Reset(); }
 

@@ -10,6 +10,7 @@
 // depths of the z-buffers it takes. Read afresh from the device on every call.
 class CDeviceCaps : public zyk::com::CoClass<IDeviceCaps, &IID_IDeviceCaps, &CLSID_DeviceCaps> {
 public:
+    CDeviceCaps();
     ~CDeviceCaps() override;
 
     HRESULT STDMETHODCALLTYPE put_Device(long device) override;

@@ -1,4 +1,5 @@
 // CFog: the fog render states read and set on the device, Update, and the fog's part of the world file.
+#include "com/generation.h"
 #include "com/ptr.h"
 #include "fog.h"
 #include "colour.h"
@@ -42,6 +43,7 @@ const char kEndOutsideLinear[] = "Linear Fog Only Supports End Position.";
 
 CFog::CFog()
 {
+    TakesOnHandOn([this](const zyk::com::Handing& h) { return put_Device(h.Of(IID_IDirect3DDevice7)); });
     Member([&] { colour_ = zyk::com::Create<IColour>(CLSID_Colour, IID_IColour, "Colour Not Registered."); });
 }
 

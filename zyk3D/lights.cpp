@@ -1,5 +1,6 @@
 // CLights: Add with the device's check of the light type, Max, Remove, Clear, and the world file.
 #include "lights.h"
+#include "com/generation.h"
 #include "com/create.h"
 #include "errormaps.h"
 #include "com/failure.h"
@@ -50,6 +51,13 @@ void CheckType(LightTypes type, DWORD caps)
 }
 
 } // namespace
+
+CLights::CLights()
+{
+    TakesOnHandOn([this](const zyk::com::Handing& h) {
+        return zyk::com::FirstRefusal({put_Direct3D(h.Of(IID_IDirect3D7)), put_Device(h.Of(IID_IDirect3DDevice7))});
+    });
+}
 
 CLights::~CLights() { items_.Clear(); }
 

@@ -11,6 +11,7 @@
 // number no light in the collection has, as its key and as its index on the device.
 class CLights : public zyk::com::Collection<ILights, &IID_ILights, &CLSID_Lights, ILight> {
 public:
+    CLights();
     ~CLights() override;
 
     HRESULT STDMETHODCALLTYPE Remove(VARIANT index) override;

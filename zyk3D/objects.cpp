@@ -1,5 +1,6 @@
 // CObjects: Add, LoadFile, Render of every object, and the objects' part of the world file.
 #include "objects.h"
+#include "com/generation.h"
 #include "com/create.h"
 #include "devicestate.h"
 #include "errormaps.h"
@@ -11,6 +12,13 @@
 
 using zyk::com::Bstr;
 using zyk::com::Ptr;
+
+CObjects::CObjects()
+{
+    TakesOnHandOn([this](const zyk::com::Handing& h) {
+        return zyk::com::FirstRefusal({put_Device(h.Of(IID_IDirect3DDevice7)), put_Direct3D(h.Of(IID_IDirect3D7))});
+    });
+}
 
 CObjects::~CObjects() { items_.Clear(); }
 

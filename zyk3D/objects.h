@@ -12,6 +12,7 @@
 // order once a frame.
 class CObjects : public zyk::com::Collection<IObjects, &IID_IObjects, &CLSID_Objects, IObject> {
 public:
+    CObjects();
     ~CObjects() override;
 
     HRESULT STDMETHODCALLTYPE get_Add(BSTR name, VARIANT_BOOL visible, IDispatch** out) override;

@@ -1,5 +1,6 @@
 // CSimpleObjects: the Add members of each shape, and Render of every shape.
 #include "simpleobjects.h"
+#include "com/generation.h"
 #include "com/create.h"
 #include "errormaps.h"
 #include "com/failure.h"
@@ -9,7 +10,13 @@
 
 using zyk::com::Ptr;
 
-CSimpleObjects::CSimpleObjects() { started_ = SUCCEEDED(D3DXInitialize()); }
+CSimpleObjects::CSimpleObjects()
+{
+    TakesOnHandOn([this](const zyk::com::Handing& h) {
+        return zyk::com::FirstRefusal({put_Device(h.Of(IID_IDirect3DDevice7)), put_Direct3D(h.Of(IID_IDirect3D7))});
+    });
+    started_ = SUCCEEDED(D3DXInitialize());
+}
 
 CSimpleObjects::~CSimpleObjects()
 {

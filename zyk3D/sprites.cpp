@@ -1,5 +1,6 @@
 // CSprites: Add, and Render of every sprite with the z-buffer off.
 #include "sprites.h"
+#include "com/generation.h"
 #include "com/create.h"
 #include "errormaps.h"
 #include "com/failure.h"
@@ -9,7 +10,11 @@
 
 using zyk::com::Ptr;
 
-CSprites::CSprites() { started_ = SUCCEEDED(D3DXInitialize()); }
+CSprites::CSprites()
+{
+    TakesOnHandOn([this](const zyk::com::Handing& h) { return put_Device(h.Of(IID_IDirect3DDevice7)); });
+    started_ = SUCCEEDED(D3DXInitialize());
+}
 
 CSprites::~CSprites()
 {

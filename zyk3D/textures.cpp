@@ -1,5 +1,6 @@
 // CTextures: LoadFile, Add, the Caps child, Free, and the textures' part of the world file.
 #include "textures.h"
+#include "com/generation.h"
 #include "com/create.h"
 #include "errormaps.h"
 #include "com/failure.h"
@@ -13,6 +14,9 @@ using zyk::com::Ptr;
 
 CTextures::CTextures()
 {
+    TakesOnHandOn([this](const zyk::com::Handing& h) {
+        return zyk::com::FirstRefusal({put_Device(h.Of(IID_IDirect3DDevice7)), put_DirectDraw(h.Of(IID_IDirectDraw7))});
+    });
     // Without its caps child the collection still works.
     Member(
         [&] {

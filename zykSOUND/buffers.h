@@ -10,6 +10,7 @@
 // client's working sound.
 class CBuffers : public zyk::com::Collection<IBuffers, &IID_IBuffers, &CLSID_Buffers, IBuffer> {
 public:
+    CBuffers();
     ~CBuffers() override;
 
     HRESULT STDMETHODCALLTYPE get_Add(BSTR filename, VARIANT_BOOL use3D, IDispatch** out) override;

@@ -42,11 +42,7 @@ void CSoundDevice::CreateBuffers()
     });
 }
 
-void CSoundDevice::AdoptBuffers()
-{
-    generation_.Adopt(buffers_.Get(),
-                      [this](const zyk::com::Handing& h) { return buffers_->put_DS(h.Of(IID_IDirectSound)); });
-}
+void CSoundDevice::AdoptBuffers() { generation_.Adopt(buffers_.Get()); }
 
 // A device freed earlier takes its collection back; one made without a collection tries for
 // a new one, so that its sounds can be loaded; without one it still opens DirectSound.

@@ -44,12 +44,12 @@ inline HRESULT FirstRefusal(std::initializer_list<HRESULT> results)
 }
 
 // The children of one set-up of a device. A child is tied under the generation's tie
-// (Adopt), with what it takes of each device handed on; members filed under a child name
-// what they take themselves (ObjectRoot::TakesOnHandOn). Next lets every child of this
-// generation go, releasing what they keep of the platform, and starts the next generation;
-// the end of the generation does the same. ReleaseKept releases what they keep without
-// letting them go, before the device hands them a new platform device. HandOn hands a
-// device to the children adopted since the last Next and, from the second hand-on of a
+// (Adopt); every object, child or member filed under one, says itself what it takes of a
+// device handed on (ObjectRoot::TakesOnHandOn, in its constructor). Next lets every child
+// of this generation go, releasing what they keep of the platform, and starts the next
+// generation; the end of the generation does the same. ReleaseKept releases what they keep
+// without letting them go, before the device hands them a new platform device. HandOn hands
+// a device to the children adopted since the last Next and, from the second hand-on of a
 // generation on, to every member under them too: the first reaches the members only as
 // their collections file them. Its tie is the device's own, not under the device's tie.
 class Generation {
@@ -61,48 +61,43 @@ public:
 
     const Tie& OwnTie() const { return tie_; }
 
-    // Ties child under this generation (TieTo), to be handed each device by take when given.
-    Tie Adopt(IUnknown* child, Take take = nullptr)
-    {
-        Tie tied = TieTo(child, tie_);
-        if (take) {
-            auto receiver = std::make_shared<Receiver>(Receiver{std::move(take)});
-            tied.Receives(receiver);
-            adopted_.push_back(std::move(receiver));
-        }
-        return tied;
-    }
+    // Ties child under this generation (TieTo): it is handed each device as it says itself
+    // (ObjectRoot::TakesOnHandOn).
+    Tie Adopt(IUnknown* child) { return TieTo(child, tie_); }
 
     void Next()
     {
         tie_.Cut();
         tie_ = Tie();
-        adopted_.clear();
-        handedOn_ = false;
+        reach_ = Reach::Children;
     }
 
     void ReleaseKept() const { tie_.ReleaseKept(); }
 
     // Whether this generation handed a device on since it started.
-    bool HandedOn() const { return handedOn_; }
+    bool HandedOn() const { return reach_ == Reach::EveryMember; }
 
     // Every child takes what it needs of handing, even after another refused: the first
     // refusal is given back, for the device to report as its member allows.
     HRESULT HandOn(const Handing& handing)
     {
         HRESULT refusal = S_OK;
-        for (const auto& receiver : tie_.ReceiversUnder(handedOn_)) {
+        for (const auto& receiver : tie_.ReceiversUnder(reach_ == Reach::EveryMember)) {
             HRESULT hr = receiver->take(handing);
             if (FAILED(hr) && SUCCEEDED(refusal)) refusal = hr;
         }
-        handedOn_ = true;
+        reach_ = Reach::EveryMember;
         return refusal;
     }
 
 private:
+    // Whom the next hand-on reaches: a generation's first reaches the children it adopted
+    // (their members take the device as they are filed); every later one reaches every
+    // member under them too, since each holds the device handed before.
+    enum class Reach { Children, EveryMember };
+
     Tie tie_;
-    std::vector<std::shared_ptr<Receiver>> adopted_;
-    bool handedOn_ = false;
+    Reach reach_ = Reach::Children;
 };
 
 // The children a device keeps from one set-up to the next, though its getters give them out
