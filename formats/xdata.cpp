@@ -113,7 +113,7 @@ namespace {
 // file API follows are not counted.
 class ChildCount {
 public:
-    explicit ChildCount(uint32_t& most) : most_(most) { most_ = 0; }
+    explicit ChildCount(uint32_t& most) : most_(most) {}
     void Open()
     {
         if (depth_ > 0 && depth_ <= kDepth && ++open_[depth_ - 1] > most_) most_ = open_[depth_ - 1];
@@ -132,7 +132,10 @@ private:
     uint32_t open_[kDepth];
 };
 
-void CountText(const uint8_t* p, const uint8_t* end, ChildCount& count)
+bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
+bool IsLetter(uint8_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+
+void ScanText(const uint8_t* p, const uint8_t* end, ChildCount& count, uint32_t& longest)
 {
     while (p < end) {
         const uint8_t c = *p++;
@@ -144,11 +147,16 @@ void CountText(const uint8_t* p, const uint8_t* end, ChildCount& count)
             while (p < end && *p++ != '"') {}
         } else if (c == '#' || (c == '/' && p < end && *p == '/')) {
             while (p < end && *p != '\n') ++p;
+        } else if (IsLetter(c) || IsDigit(c) || c == '-') {
+            const uint8_t* run = p - 1;
+            bool name = IsLetter(c);
+            while (p < end && (IsLetter(*p) || IsDigit(*p) || *p == '-')) name |= IsLetter(*p++);
+            if (name && uint64_t(p - run) > longest) longest = uint32_t(p - run);
         }
     }
 }
 
-void CountBinary(const uint8_t* p, const uint8_t* end, size_t floatSize, ChildCount& count)
+void ScanBinary(const uint8_t* p, const uint8_t* end, size_t floatSize, ChildCount& count, uint32_t& longest)
 {
     // The binary tokens that carry data or open and close an object.
     enum : uint16_t { Name = 1, String, Integer, Guid = 5, IntegerList, FloatList, OBrace = 10, CBrace };
@@ -171,6 +179,8 @@ void CountBinary(const uint8_t* p, const uint8_t* end, size_t floatSize, ChildCo
         bool more = true;
         switch (token) {
         case Name:
+            if ((more = skip(n)) && n > longest) longest = n;
+            break;
         case String: more = skip(n); break;
         case Integer: more = skip(4); break;
         case Guid: more = skip(16); break;
@@ -186,18 +196,18 @@ void CountBinary(const uint8_t* p, const uint8_t* end, size_t floatSize, ChildCo
 
 } // namespace
 
-bool MostXChildren(const void* data, size_t size, uint32_t& most)
+bool ScanXFile(const void* data, size_t size, XFileShape& out)
 {
-    most = 0;
+    out = XFileShape();
     const uint8_t* p = static_cast<const uint8_t*>(data);
     if (!p || size < 16 || std::memcmp(p, "xof ", 4) != 0) return false;
     const bool text = std::memcmp(p + 8, "txt ", 4) == 0, binary = std::memcmp(p + 8, "bin ", 4) == 0;
     if (!text && !binary) return false;
-    ChildCount count(most);
+    ChildCount count(out.mostChildren);
     if (text) {
-        CountText(p + 16, p + size, count);
+        ScanText(p + 16, p + size, count, out.longestName);
     } else {
-        CountBinary(p + 16, p + size, std::memcmp(p + 12, "0064", 4) == 0 ? 8 : 4, count);
+        ScanBinary(p + 16, p + size, std::memcmp(p + 12, "0064", 4) == 0 ? 8 : 4, count, out.longestName);
     }
     return true;
 }

@@ -61,13 +61,23 @@ bool ReadXArray(const void* data, size_t size, size_t itemSize, XArrayRecord& ou
 // Takes the first 44 bytes; more is allowed (a material's optional members follow).
 bool ReadXMaterial(const void* data, size_t size, XMaterialRecord& out);
 
-// The most child objects (inline data objects and references alike) that any one object
-// of a whole `.x` file holds, for the file API's limit on them: the braces nested directly
-// inside an object's braces, in the text form (strings and comments skipped) and in the
-// binary form (the data of names, strings, GUIDs and number lists skipped). Top-level
-// objects are no one's children. False for another form (a compressed one) or bytes that
-// are no `.x` file; a file cut short counts what it holds.
-bool MostXChildren(const void* data, size_t size, uint32_t& most);
+// What one walk over a whole `.x` file finds, for the file API's limits on it.
+struct XFileShape {
+    // The most child objects (inline data objects and references alike) that any one
+    // object holds: the braces nested directly inside an object's braces. Top-level
+    // objects are no one's children.
+    uint32_t mostChildren = 0;
+    // The longest name: in the text form a run of letters, digits, '_' and '-' with a
+    // letter or '_' in it (a run of digits alone is a number), in the binary form the
+    // length of a name token.
+    uint32_t longestName = 0;
+};
+
+// Walks the text form (strings and comments skipped) or the binary form (the data of
+// names, strings, GUIDs and number lists skipped). False, with `out` at its defaults, for
+// another form (a compressed one) or bytes that are no `.x` file; a file cut short counts
+// what it holds.
+bool ScanXFile(const void* data, size_t size, XFileShape& out);
 
 // Little-endian field reads at a byte address.
 uint32_t XU32(const uint8_t* p);

@@ -1,5 +1,5 @@
 // The readers of .x data blocks on arbitrary bytes: an accepted record lies wholly inside
-// the block it came from; the count of children of a whole file never reads outside it.
+// the block it came from; the scan of a whole file never reads outside it.
 #include "formats/xdata.h"
 
 #include <cstddef>
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     XMaterialRecord material;
     if (ReadXMaterial(data, size, material) != (data && size >= kXMaterialSize)) __builtin_trap();
-    uint32_t most = 0;
-    if (MostXChildren(data, size, most) && most > size) __builtin_trap(); // a byte a brace at least
+    XFileShape shape; // a byte a brace and a character a byte at least
+    if (ScanXFile(data, size, shape) && (shape.mostChildren > size || shape.longestName > size)) __builtin_trap();
     return 0;
 }

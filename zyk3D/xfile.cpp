@@ -27,6 +27,10 @@ constexpr size_t kTextureNameMax = 127; // characters of a TextureFilename kept
 // The children of one object that the file API's reader has room for: it fails a file with
 // one more, and one with more still it reads past that room and hands out a damaged tree.
 constexpr uint32_t kMaxChildren = 200;
+// The longest name the reader reads right: with one of 56 characters or more, in the text
+// form as in the binary one, it hands out a short tree and S_OK, a model without the frame,
+// mesh or material of that name.
+constexpr uint32_t kMaxName = 55;
 
 bool IsType(const GUID* type, const GUID& wanted) { return type && IsEqualGUID(*type, wanted); }
 
@@ -174,22 +178,29 @@ HRESULT OpenFile(Loading& l, const char* filename, std::string& opened)
     return hr;
 }
 
-// A file with an object of more children than the file API's reader has room for is
-// refused before the reader reaches its objects: DXFILEERR_PARSEERROR, as the reader
-// answers for the first child too many. A form the scan does not read (a compressed one)
-// is left to the reader.
-HRESULT CheckChildren(const std::string& path)
+// A file with an object of more children, or a name longer, than the file API's reader
+// reads right is refused before the reader reaches its objects: DXFILEERR_PARSEERROR, as
+// the reader answers for the first child too many. A form the scan does not read (a
+// compressed one) is left to the reader.
+HRESULT CheckShape(const std::string& path)
 {
     std::vector<uint8_t> bytes;
-    uint32_t most = 0;
+    fmt::XFileShape shape;
     try {
         if (!zyk::image::ReadWholeFile(path.c_str(), bytes)) return S_OK; // the reader gives its own answer
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }
-    if (!fmt::MostXChildren(bytes.data(), bytes.size(), most) || most <= kMaxChildren) return S_OK;
-    DebugOut("ZYK: (Error) An object holds %lu children.\n", static_cast<unsigned long>(most));
-    return DXFILEERR_PARSEERROR;
+    if (!fmt::ScanXFile(bytes.data(), bytes.size(), shape)) return S_OK;
+    if (shape.mostChildren > kMaxChildren) {
+        DebugOut("ZYK: (Error) An object holds %lu children.\n", static_cast<unsigned long>(shape.mostChildren));
+        return DXFILEERR_PARSEERROR;
+    }
+    if (shape.longestName > kMaxName) {
+        DebugOut("ZYK: (Error) A name of %lu characters.\n", static_cast<unsigned long>(shape.longestName));
+        return DXFILEERR_PARSEERROR;
+    }
+    return S_OK;
 }
 
 HRESULT FrameInto(IDirectXFileData* object, CXFileObject* parent, HRESULT& walk);
@@ -258,7 +269,7 @@ HRESULT CXFile::Load(const char* filename)
     std::string opened;
     HRESULT hr = OpenFile(l, filename, opened);
     if (FAILED(hr)) return hr;
-    hr = CheckChildren(opened);
+    hr = CheckShape(opened);
     if (FAILED(hr)) return hr;
 
     DebugOut("ZYK: Creating Root Object --> ");

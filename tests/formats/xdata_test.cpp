@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 using namespace zyk::formats;
@@ -148,6 +149,32 @@ TEST(XData, MaterialNeedsItsFortyFourBytes)
     EXPECT_EQ(m.emissive[0], .4f);
     b.resize(60); // optional members after the record
     EXPECT_TRUE(ReadXMaterial(b.data(), b.size(), m));
+}
+
+XFileShape Scan(const std::string& file)
+{
+    WriteSeed("xdata", reinterpret_cast<const uint8_t*>(file.data()), file.size());
+    XFileShape shape;
+    EXPECT_TRUE(ScanXFile(file.data(), file.size(), shape));
+    return shape;
+}
+
+// A name is a run of letters, digits, '_' and '-' with a letter or '_' in it; strings,
+// comments and numbers are no names. In the binary form, a name token's length.
+TEST(XData, ScanFindsTheLongestName)
+{
+    const std::string name(56, 'n'), digits(70, '7');
+    const std::string body = " " + name.substr(2) + "-7 {\n " + digits + ";\n \"" + name + name + "\";\n}\n";
+    EXPECT_EQ(Scan("xof 0302txt 0064\nMesh" + body + "# " + name + "x\n// " + name + "xx\n").longestName, 56u);
+    EXPECT_EQ(Scan("xof 0302txt 0064\nMesh {\n 1.5e-7;\n " + digits + ";\n}\n").longestName, 4u);
+
+    std::string binary = "xof 0302bin 0032";
+    for (const std::string& n : {std::string("Mesh"), name, digits}) {
+        const uint32_t length = uint32_t(n.size());
+        binary += std::string("\1\0", 2) + std::string(reinterpret_cast<const char*>(&length), 4) + n;
+    }
+    EXPECT_EQ(Scan(binary).longestName, 70u);
+    EXPECT_EQ(Scan(binary.substr(0, binary.size() - 1)).longestName, 56u); // a name cut short is not counted
 }
 
 } // namespace

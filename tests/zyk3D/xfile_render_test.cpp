@@ -430,6 +430,42 @@ TEST_F(XFileRenderDevice, LongMaterialListsDrawTheirFirstSixteenOrFailTheLoad)
     }
 }
 
+// A frame, mesh or material name longer than the file API reads right fails the load with
+// the loader's text rather than drawing the model without it; one a character shorter draws.
+TEST_F(XFileRenderDevice, NamesTooLongForTheFileApiFailTheLoad)
+{
+    zyk::com::Ptr<IParts> parts = testkit::Make<IParts>(L"zyk3D.Parts", IID_IParts);
+    ASSERT_TRUE(parts);
+    ASSERT_EQ(parts->put_Device(long(reinterpret_cast<intptr_t>(device_))), S_OK);
+    for (size_t length : {55, 56}) {
+        for (int which = 0; which < 3; ++which) {
+            SCOPED_TRACE(testing::Message() << length << " " << which);
+            auto name = [&](int of) { return std::string(which == of ? length : 1, "FMT"[of]); };
+            std::string material = Material(1, 0, 0, 1);
+            material.insert(8, " " + name(2));
+            const std::string path =
+                Write("named.x", std::string(kHeader) + "Frame " + name(0) + " {\n" +
+                                     Square(name(1), 0, 0, 0.5f, 0.5f, List("0,0", 1, material)) + "}\n");
+            BSTR file = SysAllocString(testkit::Widen(path).c_str());
+            testkit::ClearError();
+            const HRESULT hr = parts->Load(file);
+            SysFreeString(file);
+            if (length == 55) {
+                EXPECT_EQ(hr, S_OK);
+            } else {
+                EXPECT_EQ(hr, DXFILEERR_PARSEERROR);
+                testkit::ExpectError(L"zyk3D.Parts.1", IID_IParts,
+                                     testkit::SystemText(hr) + L"Failed to Load the requested X File.");
+            }
+            ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF0000FF, 1.0f, 0), S_OK);
+            ASSERT_EQ(device_->BeginScene(), S_OK);
+            EXPECT_EQ(parts->Render(), S_OK);
+            ASSERT_EQ(device_->EndScene(), S_OK);
+            EXPECT_TRUE(Near(At(0, 0), length == 55 ? Rgb{255, 0, 0} : kBlue));
+        }
+    }
+}
+
 // A w x h bitmap file of one colour (0xRRGGBB).
 std::string Bitmap(int w, int h, DWORD colour)
 {
