@@ -2,6 +2,8 @@
 #include "formats/xdata.h"
 
 #include <cstring>
+#include <memory>
+#include <new>
 
 namespace zyk::formats {
 
@@ -110,10 +112,12 @@ bool ReadXMaterial(const void* data, size_t size, XMaterialRecord& out)
 namespace {
 
 // Children counted per open object, the innermost last. Objects nested deeper than the
-// file API follows are not counted.
+// file API follows are not counted. Its room is taken from the heap, without throwing:
+// without it, nothing is counted (Ready).
 class ChildCount {
 public:
-    explicit ChildCount(uint32_t& most) : most_(most) {}
+    explicit ChildCount(uint32_t& most) : most_(most), open_(new (std::nothrow) uint32_t[kDepth]) {}
+    bool Ready() const { return open_ != nullptr; }
     void Open()
     {
         if (depth_ > 0 && depth_ <= kDepth && ++open_[depth_ - 1] > most_) most_ = open_[depth_ - 1];
@@ -129,7 +133,7 @@ private:
     static constexpr size_t kDepth = 4096;
     uint32_t& most_;
     size_t depth_ = 0;
-    uint32_t open_[kDepth];
+    std::unique_ptr<uint32_t[]> open_;
 };
 
 bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
@@ -158,8 +162,9 @@ void ScanText(const uint8_t* p, const uint8_t* end, ChildCount& count, uint32_t&
 
 void ScanBinary(const uint8_t* p, const uint8_t* end, size_t floatSize, ChildCount& count, uint32_t& longest)
 {
-    // The binary tokens that carry data or open and close an object.
-    enum : uint16_t { Name = 1, String, Integer, Guid = 5, IntegerList, FloatList, OBrace = 10, CBrace };
+    // The binary tokens that carry data or open and close an object, by their numbers in the format.
+    enum : uint16_t { Name = 1, String = 2, Integer = 3, Guid = 5 };
+    enum : uint16_t { IntegerList = 6, FloatList = 7, OBrace = 10, CBrace = 11 };
     // skip bytes of data, false when the file ends first
     auto skip = [&](uint64_t bytes) {
         if (bytes > uint64_t(end - p)) return false;
@@ -204,6 +209,7 @@ bool ScanXFile(const void* data, size_t size, XFileShape& out)
     const bool text = std::memcmp(p + 8, "txt ", 4) == 0, binary = std::memcmp(p + 8, "bin ", 4) == 0;
     if (!text && !binary) return false;
     ChildCount count(out.mostChildren);
+    if (!count.Ready()) return false;
     if (text) {
         ScanText(p + 16, p + size, count, out.longestName);
     } else {

@@ -75,8 +75,8 @@ struct XFileShape {
 
 // Walks the text form (strings and comments skipped) or the binary form (the data of
 // names, strings, GUIDs and number lists skipped). False, with `out` at its defaults, for
-// another form (a compressed one) or bytes that are no `.x` file; a file cut short counts
-// what it holds.
+// another form (a compressed one), bytes that are no `.x` file, or no memory for the count
+// of open objects (it allocates, and never throws); a file cut short counts what it holds.
 bool ScanXFile(const void* data, size_t size, XFileShape& out);
 
 // Little-endian field reads at a byte address.

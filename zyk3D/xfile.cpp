@@ -181,7 +181,9 @@ HRESULT OpenFile(Loading& l, const char* filename, std::string& opened)
 // A file with an object of more children, or a name longer, than the file API's reader
 // reads right is refused before the reader reaches its objects: DXFILEERR_PARSEERROR, as
 // the reader answers for the first child too many. A form the scan does not read (a
-// compressed one) is left to the reader.
+// compressed one) is left to the reader. The file is read here a second time beside the
+// reader's own reading: the reader is given the file by its name, as the loader has always
+// opened it, not these bytes.
 HRESULT CheckShape(const std::string& path)
 {
     std::vector<uint8_t> bytes;
