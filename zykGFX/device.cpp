@@ -232,6 +232,7 @@ HRESULT CGfxDevice::Initialise(long width, long height, long fullscreen, long us
         CreateDirectDraw();
         if (quickSetup) return;
 
+        if (!fullscreen_) windowed_ = zyk::image::PlaceOf(window_);
         try {
             CreatePrimarySurface(width_, height_);
         } catch (failure& f) {
@@ -412,7 +413,24 @@ HRESULT CGfxDevice::RestoreMode()
         if (!dd_) throw failure(E_POINTER, "Direct Draw Not Initialised.");
         HRESULT hr = dd_->RestoreDisplayMode();
         if (FAILED(hr)) throw failure(hr, "RestoreDisplayMode Function Failed.");
+        if (!fullscreen_ && primary_ && primary_->IsLost() == DDERR_SURFACELOST) BackToTheWindow();
     });
+}
+
+// A windowed device whose window a display mode's Change took over. The platform leaves the
+// window a topmost pop-up of the screen's size at the exclusive level, and the device's
+// surfaces lost in the format of the mode that was set: restored, they draw nothing and
+// answer S_OK. The window gets back its level, styles and place, and the device new
+// surfaces of its drawing size.
+void CGfxDevice::BackToTheWindow()
+{
+    if (!zyk::image::SamePlace(windowed_, zyk::image::PlaceOf(window_))) {
+        HRESULT hr = zyk::image::GiveBackWindowed(dd_.Get(), window_, windowed_);
+        if (FAILED(hr)) throw failure(hr, zyk::com::TextOf(kCooperativeLevel, hr, "Unknown Error."));
+    }
+    back_.Reset();
+    primary_.Reset();
+    CreatePrimarySurface(width_, height_);
 }
 
 HRESULT CGfxDevice::get_Modes(IDispatch** out)

@@ -4,6 +4,7 @@
 #include "com/create.h"
 #include "com/generation.h"
 #include "com/object.h"
+#include "image/display.h"
 
 // One DirectDraw driver of the machine: its DirectDraw object (made anew by each Initialise)
 // and, once initialised on a window, the primary and back surfaces, the clipper and the
@@ -65,6 +66,7 @@ private:
     void SetCoopLevel();
     void CreateClipper();
     void ClientSize(long& width, long& height) const;
+    void BackToTheWindow();
 
     zyk::com::Apartment apartment_;
     zyk::com::Ptr<IUnknown> creation_; // what DirectDrawCreateEx (or DirectDrawCreate) gave
@@ -74,6 +76,7 @@ private:
     zyk::com::Ptr<IDirectDraw7> modeKeeper_;
     zyk::com::Ptr<IDirectDrawSurface7> back_, primary_;
     HWND window_ = nullptr;
+    zyk::image::WindowPlace windowed_; // the window as a windowed Initialise found it
     bool use3D_ = false, fullscreen_ = false;
     zyk::com::Bstr name_, description_, machine_;
     zyk::com::Ptr<ICaps> caps_;

@@ -20,6 +20,21 @@ HRESULT SetFullScreenLevel(IDirectDraw7* dd, HWND window, DWORD extra = 0);
 // window for another process's, since the platform would try to draw in that window again.
 HRESULT SetNormalLevelAfterFullScreen(IDirectDraw7* dd, HWND window, DWORD extra = 0);
 
+// A window's styles and place (in its parent's client coordinates, the screen's for a
+// top-level window), as a windowed set-up has them before an exclusive level takes the
+// window over: that level makes it a topmost pop-up of the screen's size, and giving the
+// display mode back leaves it so.
+struct WindowPlace {
+    LONG style = 0, exStyle = 0;
+    RECT rect{};
+};
+
+WindowPlace PlaceOf(HWND window);
+bool SamePlace(const WindowPlace& a, const WindowPlace& b);
+
+// The normal level on window after an exclusive one, and the styles and place it had before.
+HRESULT GiveBackWindowed(IDirectDraw7* dd, HWND window, const WindowPlace& place);
+
 // Leaks, on purpose, the references given (raw pointers, or holders with Detach) on a
 // DirectDraw object that the platform left half made, and on what was taken from it: they
 // are forgotten, never used or released again. Wine cannot set a GL pixel format on a

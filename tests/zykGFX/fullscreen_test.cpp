@@ -303,3 +303,39 @@ TEST(FullScreen, FlipShowsTheDrawnFrame)
     EXPECT_EQ(game.device->Free(), S_OK);
     ExpectScreen(1024, 768, 32);
 }
+
+// A windowed device whose game switched the display to an 8-bit mode and back draws in its
+// window again, at the window's own size; so it does after a switch the display refused.
+TEST(DisplayModes, AWindowedDeviceDrawsInItsWindowAfterRestoreMode)
+{
+    Game game;
+    ASSERT_EQ(game.device->Initialise(0, 0, 0, 0, 0), S_OK) << testkit::Narrow(testkit::TakeError().description);
+    testkit::PumpMessages();
+    RECT before, after;
+    GetClientRect(game.window, &before);
+    auto frame = [&](long colour) {
+        return [&game, colour] {
+            game.device->Clear(colour, 0, 0, 0, 0);
+            game.device->Flip(1);
+        };
+    };
+    ASSERT_EQ(game.ChangeTo(640, 480, 8), S_OK) << testkit::Narrow(testkit::TakeError().description);
+    ASSERT_EQ(game.device->RestoreMode(), S_OK) << testkit::Narrow(testkit::TakeError().description);
+    ExpectScreen(1024, 768, 32);
+    GetClientRect(game.window, &after);
+    EXPECT_TRUE(EqualRect(&after, &before));
+    EXPECT_TRUE(testkit::ScreenShows(game.window, 10, 10, {255, 0, 0}, frame(0x0000FF)));
+
+    IMode* odd = New<IMode>(L"ZYKGFX.Mode", IID_IMode);
+    odd->put_DD(Handle(DirectDrawOf(game.device)));
+    odd->put_Window(Handle(game.window));
+    odd->put_Width(123);
+    odd->put_Height(45);
+    odd->put_Depth(32);
+    EXPECT_TRUE(FAILED(odd->Change()));
+    testkit::ClearError();
+    odd->Release();
+    GetClientRect(game.window, &after);
+    EXPECT_TRUE(EqualRect(&after, &before));
+    EXPECT_TRUE(testkit::ScreenShows(game.window, 10, 10, {0, 255, 0}, frame(0x00FF00)));
+}
