@@ -2,6 +2,8 @@
 #include "device.h"
 #include "com/create.h"
 #include "image/display.h"
+#include <initializer_list>
+#include <type_traits>
 
 using gfx::CodeText;
 using zyk::com::Ptr;
@@ -83,77 +85,56 @@ HRESULT CGfxDevice::WriteOnce(zyk::com::Bstr& field, BSTR value)
 
 // ---- creation of the DirectDraw object and the sub-objects ----
 
-// Every sub-object of the current set-up is let go, those the device keeps included; what
-// comes next is tied under a new generation.
-void CGfxDevice::LetGoOfSubObjects() { generation_.Next(); }
-
-// A sub-object kept through Free belongs to the set-up again once it is handed the
-// device's DirectDraw object anew.
-void CGfxDevice::TieAgain(IUnknown* kept) { generation_.Adopt(kept); }
-
-// The sub-objects, made anew in a fixed order; the first that cannot be made ends it. The
-// ones they replace are let go.
+// The sub-objects, in a fixed order; the first that cannot be made ends it. The ones of the
+// set-up before are let go with its generation. The two collections stay the device's own
+// for its life: emptied, they serve the new set-up too, so that a client holding one holds
+// the device's. When all are made, each is handed the present DirectDraw object.
 bool CGfxDevice::CreateSubObjects()
 {
     HRESULT hr = Member([&] {
-        LetGoOfSubObjects();
-        // Each made one is tied under the present generation.
-        auto adopted = [&](auto child) {
-            generation_.Adopt(child.Get());
-            return child;
+        generation_.Next();
+        shelf_.PutBack();
+        auto fresh = [](auto& child, const CLSID& clsid, const char* notRegistered) {
+            using Itf = std::remove_reference_t<decltype(*child.Get())>;
+            child.Reset();
+            child = zyk::com::Create<Itf>(clsid, __uuidof(Itf), notRegistered);
         };
-        objects_.Reset();
-        objects_ = adopted(zyk::com::Create<IObjects>(CLSID_Objects, IID_IObjects, "Objects Not Registered."));
-        modes_.Reset();
-        modes_ = adopted(zyk::com::Create<IModes>(CLSID_Modes, IID_IModes, "Modes Not Registered."));
-        caps_.Reset();
-        caps_ = adopted(zyk::com::Create<ICaps>(CLSID_Caps, IID_ICaps, "Caps Not Registered."));
-        textureMemory_.Reset();
-        textureMemory_ = adopted(
-            zyk::com::Create<ITextureMemory>(CLSID_TextureMemory, IID_ITextureMemory, "TextureMemory Not Registered."));
-        videoMemory_.Reset();
-        videoMemory_ =
-            adopted(zyk::com::Create<IVideoMemory>(CLSID_VideoMemory, IID_IVideoMemory, "VideoMemory Not Registered."));
-        hardware_.Reset();
-        hardware_ = adopted(zyk::com::Create<IHardware>(CLSID_Hardware, IID_IHardware, "Hardware Not Registered."));
-        mode_.Reset();
-        mode_ = adopted(zyk::com::Create<IMode>(CLSID_Mode, IID_IMode, "Mode Not Registered."));
-        palette_.Reset();
-        palette_ = adopted(zyk::com::Create<IPalette>(CLSID_Palette, IID_IPalette, "Palette Not Registered."));
-
-        const long dd = ToHandle(dd_.Get());
-        objects_->put_DD(dd);
-        objects_->put_BackSurface(ToHandle(back_.Get()));
-        modes_->put_DD(dd);
-        if (window_) modes_->put_Window(ToHandle(window_));
-        hardware_->put_DD(dd);
-        textureMemory_->put_DD(dd);
-        videoMemory_->put_DD(dd);
-        caps_->put_DD(dd);
-        palette_->put_DD(dd);
-        objects_->put_ScreenWidth(width_);
-        objects_->put_ScreenHeight(height_);
+        if (objects_)
+            objects_->Clear();
+        else
+            fresh(objects_, CLSID_Objects, "Objects Not Registered.");
+        if (!modes_) fresh(modes_, CLSID_Modes, "Modes Not Registered."); // listed anew with the DirectDraw object
+        fresh(caps_, CLSID_Caps, "Caps Not Registered.");
+        fresh(textureMemory_, CLSID_TextureMemory, "TextureMemory Not Registered.");
+        fresh(videoMemory_, CLSID_VideoMemory, "VideoMemory Not Registered.");
+        fresh(hardware_, CLSID_Hardware, "Hardware Not Registered.");
+        fresh(mode_, CLSID_Mode, "Mode Not Registered.");
+        fresh(palette_, CLSID_Palette, "Palette Not Registered.");
+        HandOn();
     });
     return SUCCEEDED(hr);
 }
 
-// The given pointer to every sub-object that keeps one, each tied to the set-up again.
-void CGfxDevice::HandDirectDraw()
+// The DirectDraw object to every sub-object, each as it says it takes it. The generation's
+// first hand-on ties the sub-objects the device holds under it, in the order of the
+// hand-over (Objects, Modes, Hardware, TextureMemory, VideoMemory, Caps, Palette; the Mode
+// takes nothing here and is only tied). Then what the set-up adds to it: Objects gets the
+// back surface and the screen's size, Modes the window, and a palette kept through Free
+// without a primary surface no surface of the set-up before.
+void CGfxDevice::HandOn()
 {
-    const long dd = ToHandle(dd_.Get());
-    auto hand = [&](auto& child) {
-        if (!child) return;
-        TieAgain(child.Get());
-        child->put_DD(dd);
-    };
-    hand(objects_);
-    hand(modes_);
-    hand(hardware_);
-    hand(textureMemory_);
-    hand(videoMemory_);
-    hand(caps_);
-    hand(palette_);
-    // A palette kept through Free keeps no surface of the set-up before.
+    if (!generation_.HandedOn())
+        for (IUnknown* child :
+             std::initializer_list<IUnknown*>{objects_.Get(), modes_.Get(), hardware_.Get(), textureMemory_.Get(),
+                                              videoMemory_.Get(), caps_.Get(), palette_.Get(), mode_.Get()})
+            if (child) generation_.Adopt(child);
+    generation_.HandOn(zyk::com::Handing().With(IID_IDirectDraw7, dd_.Get()));
+    if (objects_) {
+        objects_->put_BackSurface(ToHandle(back_.Get()));
+        objects_->put_ScreenWidth(width_);
+        objects_->put_ScreenHeight(height_);
+    }
+    if (modes_ && window_) modes_->put_Window(ToHandle(window_));
     if (palette_ && !primary_) palette_->put_Surface(0);
 }
 
@@ -191,7 +172,7 @@ bool CGfxDevice::CreateDirectDraw()
         HRESULT hr = creation_->QueryInterface(IID_IDirectDraw7, reinterpret_cast<void**>(dd_.Out()));
         if (FAILED(hr) || !dd_)
             throw failure(FAILED(hr) ? hr : E_NOINTERFACE, "Failed to obtain DirectDraw7 Interface.");
-        HandDirectDraw();
+        HandOn();
     });
     return SUCCEEDED(hr);
 }
@@ -478,7 +459,7 @@ HRESULT CGfxDevice::get_DisplayMode(IDispatch** out)
         desc.dwSize = sizeof desc;
         HRESULT hr = dd_->GetDisplayMode(&desc);
         if (FAILED(hr)) throw failure(hr, "GetDisplayMode Function Failed.");
-        TieAgain(mode_.Get());
+        generation_.Adopt(mode_.Get());
         mode_->put_DD(ToHandle(dd_.Get()));
         mode_->put_Width(static_cast<long>(desc.dwWidth));
         mode_->put_Height(static_cast<long>(desc.dwHeight));
@@ -510,11 +491,7 @@ HRESULT CGfxDevice::put_DirectDrawPointer(long dd)
         dd_ = std::move(adopted);
         if (!window_) window_ = GetActiveWindow();
         ClientSize(width_, height_);
-        if (objects_) {
-            objects_->put_ScreenWidth(width_);
-            objects_->put_ScreenHeight(height_);
-        }
-        HandDirectDraw();
+        HandOn();
     });
 }
 
@@ -537,14 +514,17 @@ HRESULT CGfxDevice::Free()
 // released once the display is given back, it gives that mode back.
 void CGfxDevice::FreeDevice()
 {
-    LetGoOfSubObjects();
+    generation_.Next();
     name_ = zyk::com::Bstr();
     if (dd_) dd_->RestoreDisplayMode();
     textureMemory_.Reset();
     videoMemory_.Reset();
     caps_.Reset();
-    objects_.Reset();
-    modes_.Reset();
+    // The collections are kept for the next set-up (the objects emptied, the modes listed
+    // anew then): until then the device gives none.
+    if (objects_) objects_->Clear();
+    shelf_.Put(objects_);
+    shelf_.Put(modes_);
     back_.Reset();
     primary_.Reset();
     // A freed full-screen device gives the display back to the other programs.

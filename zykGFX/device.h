@@ -54,13 +54,11 @@ public:
 
 private:
     HRESULT WriteOnce(zyk::com::Bstr& field, BSTR value);
-    void LetGoOfSubObjects();
-    void TieAgain(IUnknown* kept);
     void FreeDevice();
     bool CreateSubObjects();
     bool CreateDirectDraw();
     void LetGoOfDirectDraw();
-    void HandDirectDraw();
+    void HandOn();
     void CreatePrimarySurface(long width, long height);
     void CreateBackSurface(long width, long height);
     void SetCoopLevel();
@@ -88,6 +86,7 @@ private:
     zyk::com::Ptr<IPalette> palette_;
     zyk::com::Ptr<IHardware> hardware_;
     zyk::com::Generation generation_; // what the sub-objects of the current set-up are tied under
+    zyk::com::Shelf shelf_;           // the collections, between a Free and the next set-up
     GUID guid_{};                     // all zero: the primary display driver
     long height_ = 0, width_ = 0;
 };

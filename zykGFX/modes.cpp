@@ -1,11 +1,15 @@
 // CModes: the display modes that DirectDraw enumerates, filed in the order it reports them.
 #include "modes.h"
 #include "com/create.h"
+#include "com/generation.h"
 #include <string>
 
 using zyk::com::Ptr;
 
-CModes::CModes() : Collection(TiesNone) {}
+CModes::CModes() : Collection(TiesNone)
+{
+    TakesOnHandOn([this](const zyk::com::Handing& h) { return put_DD(h.Of(IID_IDirectDraw7)); });
+}
 
 CModes::~CModes() { items_.Clear(); }
 

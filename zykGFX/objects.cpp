@@ -2,6 +2,7 @@
 #include "objects.h"
 #include "bitmap.h"
 #include "com/create.h"
+#include "com/generation.h"
 
 using zyk::com::Ptr;
 
@@ -11,6 +12,11 @@ namespace {
 constexpr size_t kBitmapFileMax = 256u << 20;
 
 } // namespace
+
+CGfxObjects::CGfxObjects()
+{
+    TakesOnHandOn([this](const zyk::com::Handing& h) { return put_DD(h.Of(IID_IDirectDraw7)); });
+}
 
 CGfxObjects::~CGfxObjects() { items_.Clear(); }
 

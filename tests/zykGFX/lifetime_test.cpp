@@ -86,25 +86,27 @@ TEST(LetGo, BitmapObjectsRemovedClearedFreedAndReleased)
         ExpectLetGo(freed, 20);
         // The object let go of its surface with the device: only the test's reference is left.
         EXPECT_EQ(surface->Release(), 0u);
-        // The collection itself went with the set-up: it makes no new objects.
+        // Until the next set-up the collection makes no new objects.
         BSTR name = SysAllocString(L"");
         IDispatch* d = nullptr;
         EXPECT_EQ(objects->get_Add(name, 16, 16, 0, &d), E_FAIL);
         ExpectFailure(L"ZYKGFX.Objects.1", IID_IObjects, E_FAIL, "Surface Not Created.");
         SysFreeString(name);
-        objects->Release();
 
-        // A new set-up; the client releases the device with an object and its list held.
+        // A new set-up, whose list is the one the client held across Free; the client
+        // releases the device with an object and its list held.
         ASSERT_EQ(w.device->Initialise(0, 0, 0, 0, 0), S_OK) << testkit::Narrow(testkit::TakeError().description);
         heldList = Sub<IObjects>(w.device, &IDevice::get_Objects, IID_IObjects);
+        EXPECT_EQ(heldList, objects);
+        objects->Release();
         released = AddTo(heldList, file);
         ASSERT_NE(released, nullptr);
         EXPECT_EQ(released->Draw(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0), S_OK);
     }
     ExpectLetGo(released, 20);
-    long count = 0;
+    long count = -1;
     EXPECT_EQ(heldList->get_Count(&count), S_OK);
-    EXPECT_EQ(count, 1);
+    EXPECT_EQ(count, 0); // the device's end empties the list, as its Free does
     EXPECT_EQ(released->Free(), S_OK);
     for (IObject* o : {removed, cleared, freed, released}) o->Release();
     heldList->Release();
