@@ -28,10 +28,11 @@ zyk::com::Ptr<Child> Writer(const zyk::com::Ptr<Child>& child, const CLSID& clsi
 // The file to load, under the name as the client gave it, as a byte stream that no other
 // program can write to while it is open: other programs may read it, but one that holds it
 // open for writing keeps it from being opened, and one that tries to open it for writing
-// meanwhile is refused. Null when it cannot be opened.
+// meanwhile is refused. Null when it cannot be opened or is no disk file (a device such as
+// COM1 would keep the reading waiting).
 FILE* OpenForLoading(const wchar_t* path)
 {
-    if (!path || !*path) return nullptr;
+    if (!zyk::image::IsDiskFile(path)) return nullptr;
     const HANDLE file =
         CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return nullptr;
@@ -54,7 +55,9 @@ FILE* OpenForLoading(const wchar_t* path)
 // it could not be read back.
 //
 // Both take the file's name as the client gave it, through the wide-character file
-// functions: a name is never handed on as another one that the ANSI code page maps it to.
+// functions: a name is never handed on as another one that the ANSI code page maps it to,
+// nor as the part of it before a zero inside it. Both take disk files only: a device, a
+// pipe or a console is refused before anything is read or written.
 //
 // Load holds the file open for its whole length, shared with readers only, so that what
 // the first reading checked is what the sections read: no other program writes it
@@ -68,6 +71,7 @@ FILE* OpenForLoading(const wchar_t* path)
 void CDevice3D::WriteOrReadWorld(BSTR filename, bool save)
 {
     ZYK_TRACE(save ? "Saving World: %ls.\n" : "Loading World: %ls.\n", filename ? filename : L"");
+    if (zyk::image::RunsPastZero(filename)) throw failure(E_FAIL, save ? kSaveFailed : kLoadFailed);
     // A load makes each object's children: their class objects are fetched once for it.
     CreationScope creating;
     if (save) {

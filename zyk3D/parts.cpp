@@ -8,6 +8,7 @@
 #include "xfile.h"
 #include "com/text.h"
 #include "com/trace.h"
+#include "image/file.h"
 #include <d3d.h>
 #include <new>
 #include <string>
@@ -42,6 +43,9 @@ HRESULT CParts::Load(BSTR filename)
     return Member([&] {
         DeleteModel();
         lastName_.Assign(filename);
+        // A name that runs on past a zero would open the file named by its first part.
+        if (zyk::image::RunsPastZero(filename))
+            throw failure(DXFILEERR_FILENOTFOUND, "Failed to Load the requested X File.");
 
         // The name in the ANSI code page, lower-cased; the file system matches it whatever
         // the case of the file's own name. A name the code page holds only as another name

@@ -2,6 +2,7 @@
 #include "texturepath.h"
 #include "texturestore.h"
 #include "com/text.h"
+#include "image/file.h"
 
 #include <ddraw.h>
 #include <cstdio>
@@ -49,14 +50,11 @@ HRESULT FindTextureFile(const char* name, char (&path)[kStoreNameMax + 1])
     }
     if (!JoinPath(path, folder, name)) return E_INVALIDARG;
     // The names are exact ANSI text: widened back, they reach the file system as given.
-    FILE* f = _wfopen(zyk::com::FromAnsi(path).c_str(), L"rb");
-    if (!f) {
-        char sdk[kSdkMediaPathSize];
-        if (GetSdkMediaPath(sdk) && JoinPath(path, sdk, name)) f = _wfopen(zyk::com::FromAnsi(path).c_str(), L"rb");
-    }
-    if (!f) return DDERR_NOTFOUND;
-    fclose(f);
-    return S_OK;
+    // Disk files only: a device such as COM1 would keep its reader waiting.
+    if (zyk::image::IsDiskFile(path)) return S_OK;
+    char sdk[kSdkMediaPathSize];
+    if (GetSdkMediaPath(sdk) && JoinPath(path, sdk, name) && zyk::image::IsDiskFile(path)) return S_OK;
+    return DDERR_NOTFOUND;
 }
 
 bool GetSdkMediaPath(char (&out)[kSdkMediaPathSize])

@@ -140,12 +140,12 @@ struct Loading {
     Ptr<IDirectXFileEnumObject> objects;
 };
 
-// The file API's enumerator of a file. A name that is not a file is not handed to it (it
-// keeps memory of every file it cannot open): that gives the code it would have given.
+// The file API's enumerator of a file. A name that is not a disk file is not handed to it
+// (it keeps memory of every file it cannot open, and would wait on a device such as COM1
+// for bytes): that gives the code it would have given for a missing file.
 HRESULT Enumerate(Loading& l, const char* path)
 {
-    const DWORD attributes = GetFileAttributesW(zyk::com::FromAnsi(path).c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return DXFILEERR_FILENOTFOUND;
+    if (!zyk::image::IsDiskFile(path)) return DXFILEERR_FILENOTFOUND;
     return l.file->CreateEnumObject(const_cast<char*>(path), DXFILELOAD_FROMFILE, l.objects.Out());
 }
 

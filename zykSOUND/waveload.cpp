@@ -1,6 +1,7 @@
 // Loading a WAVE sound from a resource or a file into a secondary buffer, and making the listener's buffer.
 #include "waveload.h"
 #include "formats/wave.h"
+#include "image/file.h"
 #include <cstring>
 #include <vector>
 
@@ -15,11 +16,13 @@ namespace {
 constexpr DWORD kPlainFlags = DSBCAPS_STATIC | DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLPAN | DSBCAPS_CTRLVOLUME;
 constexpr DWORD k3DFlags = DSBCAPS_STATIC | DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRL3D | DSBCAPS_CTRLVOLUME;
 
-// The file mapped read-only for as long as this lives.
+// The file mapped read-only for as long as this lives; nothing for a name that is not a
+// disk file (a device, a pipe, a console).
 class MappedFile {
 public:
     explicit MappedFile(const wchar_t* name)
     {
+        if (!zyk::image::IsDiskFile(name)) return;
         HANDLE file = CreateFileW(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
         if (file == INVALID_HANDLE_VALUE) return;
         DWORD high = 0;

@@ -514,3 +514,85 @@ void ExpectRegistered(const wchar_t* module, const wchar_t* libId, const std::ve
 }
 
 } // namespace testkit
+
+namespace testkit {
+
+namespace {
+
+struct Watch {
+    HANDLE done;
+    const char* what;
+    DWORD limit;
+};
+
+DWORD WINAPI WatchReturn(void* p)
+{
+    const auto* w = static_cast<Watch*>(p);
+    if (WaitForSingleObject(w->done, w->limit) == WAIT_TIMEOUT) {
+        fprintf(stderr, "FAILED: %s did not return; the program ends here.\n", w->what);
+        fflush(stderr);
+        TerminateProcess(GetCurrentProcess(), 3);
+    }
+    return 0;
+}
+
+} // namespace
+
+void Returns(const char* what, const std::function<void()>& body, DWORD limitMs)
+{
+    Watch watch{CreateEventW(nullptr, TRUE, FALSE, nullptr), what, limitMs};
+    const HANDLE thread = CreateThread(nullptr, 0, WatchReturn, &watch, 0, nullptr);
+    body();
+    SetEvent(watch.done);
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+    CloseHandle(watch.done);
+}
+
+void ExpectDiskFilesOnly(const std::vector<FileMember>& members)
+{
+    const std::wstring pipeName = L"\\\\.\\pipe\\zyk_files_" + std::to_wstring(GetCurrentProcessId());
+    const HANDLE pipe = CreateNamedPipeW(pipeName.c_str(), PIPE_ACCESS_DUPLEX, 0, 1, 512, 512, 0, nullptr);
+    ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+    struct Answer {
+        HRESULT hr;
+        ErrorRecord error;
+    };
+    for (const FileMember& m : members) {
+        SCOPED_TRACE(m.what);
+        auto call = [&](const std::wstring& text, size_t length) {
+            BSTR name = SysAllocStringLen(text.c_str(), static_cast<UINT>(length));
+            ClearError();
+            Answer a{E_UNEXPECTED, {}};
+            Returns(m.what, [&] { a.hr = m.call(name); });
+            a.error = TakeError();
+            SysFreeString(name);
+            return a;
+        };
+        const std::wstring base = m.existing.substr(m.existing.find_last_of(L"\\/") + 1);
+        const std::wstring missing = L"Z:\\no\\such\\folder\\" + base;
+        const Answer expected = call(missing, missing.size());
+        ASSERT_TRUE(FAILED(expected.hr));
+        auto expectSame = [&](const Answer& a) {
+            EXPECT_EQ(a.hr, expected.hr);
+            EXPECT_EQ(a.error.present, expected.error.present);
+            EXPECT_EQ(a.error.description, expected.error.description);
+            EXPECT_EQ(a.error.source, expected.error.source);
+            EXPECT_TRUE(IsEqualGUID(a.error.guid, expected.error.guid));
+        };
+        const std::string before = ReadAll(Narrow(m.existing));
+        const std::wstring zero = m.existing + L'\0' + L"tail";
+        {
+            SCOPED_TRACE("a zero inside the name");
+            expectSame(call(zero, zero.size()));
+            EXPECT_TRUE(ReadAll(Narrow(m.existing)) == before) << "the file changed";
+        }
+        for (const std::wstring& device : {L"COM1" + m.suffix, pipeName + m.suffix}) {
+            SCOPED_TRACE(Narrow(device));
+            expectSame(call(device, device.size()));
+        }
+    }
+    CloseHandle(pipe);
+}
+
+} // namespace testkit

@@ -219,3 +219,29 @@ struct RegisteredClass {
 void ExpectRegistered(const wchar_t* module, const wchar_t* libId, const std::vector<RegisteredClass>& classes);
 
 } // namespace testkit
+
+namespace testkit {
+
+// Runs body on this thread while another watches it: should body not return within limitMs
+// (a call that waits on a device for bytes that never come), the watch ends the program
+// failing, naming what, rather than let it hang. The watch waits for body's end; nothing
+// depends on how long body takes within the bound.
+void Returns(const char* what, const std::function<void()>& body, DWORD limitMs = 60000);
+
+// A member that takes a file name, as a row of a table: what it is, the call (which
+// reports its failure as the thread's error information, or gives a bare code), a file it
+// would read or write whole under its own name, and what a device's name needs after it
+// for the member to take it as one of its files (".x").
+struct FileMember {
+    const char* what;
+    std::function<HRESULT(BSTR)> call;
+    std::wstring existing;
+    std::wstring suffix;
+};
+
+// Each member takes disk files only: it refuses the existing file's name with a zero and
+// more after it (leaving the file byte for byte), COM1 and a pipe with the failure it gives
+// for a file in a folder that does not exist: the same code, source, interface and text.
+void ExpectDiskFilesOnly(const std::vector<FileMember>& members);
+
+} // namespace testkit

@@ -1,5 +1,6 @@
 // Device3D as a client drives it: set-up, the frame, render options, children, errors.
 #include "testkit.h"
+#include "images.h"
 #include "zyk3D.h"
 #include <cmath>
 #include <functional>
@@ -672,6 +673,44 @@ TEST_F(Device3DTest, WorldFilesThatCannotBeWrittenOrReadFail)
     ExpectError(hr, E_FAIL, L"Failed to Save the World File.");
     EXPECT_EQ(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES);
     if (damaged) damaged->Release();
+}
+
+// The world file, a model and a texture are read and written as disk files only: a name
+// that runs on past a zero, COM1 and a pipe fail as a file that cannot be found does.
+TEST_F(Device3DTest, FileMembersTakeDiskFilesOnly)
+{
+    Initialise();
+    const std::string folder = testkit::ProcessFolder("zyk_disk_files");
+    const std::string world = folder + "w.dat", model = folder + "m.x", picture = folder + "t.bmp";
+    BSTR saved = SysAllocString(testkit::Widen(world).c_str());
+    ASSERT_EQ(device->Save(saved), S_OK);
+    SysFreeString(saved);
+    testkit::WriteAll(model, "xof 0302txt 0032\nMesh T {\n 3;\n 0.0;0.0;0.0;,\n 1.0;0.0;0.0;,\n 0.0;1.0;0.0;;\n"
+                             " 1;\n 3;0,1,2;;\n}\n");
+    const testkit::Bytes bmp = testkit::Bmp(4, 4, [](int, int) { return 0x00FF00u; });
+    testkit::WriteAll(picture, std::string(bmp.begin(), bmp.end()));
+    IParts* parts = testkit::Create<IParts>(L"zyk3D.Parts", IID_IParts);
+    IDispatch* d = nullptr;
+    device->get_Textures(&d);
+    ITextures* textures = testkit::As<ITextures>(d, IID_ITextures);
+    ASSERT_TRUE(parts && textures);
+    testkit::ExpectDiskFilesOnly({
+        {"Device3D.Save", [&](BSTR name) { return device->Save(name); }, testkit::Widen(world), L""},
+        {"Device3D.Load", [&](BSTR name) { return device->Load(name); }, testkit::Widen(world), L""},
+        {"Parts.Load", [&](BSTR name) { return parts->Load(name); }, testkit::Widen(model), L".x"},
+        {"Textures.LoadFile",
+         [&](BSTR name) {
+             IDispatch* texture = nullptr;
+             const HRESULT hr = textures->get_LoadFile(name, &texture);
+             if (texture) texture->Release();
+             return hr;
+         },
+         testkit::Widen(picture), L""},
+    });
+    textures->Release();
+    parts->Release();
+    for (const std::string& file : {world, model, picture}) DeleteFileA(file.c_str());
+    RemoveDirectoryA(folder.c_str());
 }
 
 // A file that is not a whole world fails and leaves every camera, light and object and the

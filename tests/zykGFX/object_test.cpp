@@ -399,3 +399,30 @@ TEST(Object, FileNamesOutsideTheCodePageAreTheirOwn)
     copy->Release();
     o->Release();
 }
+
+// Bitmaps and palettes are read and saved as disk files only: a name that runs on past a
+// zero, COM1 and a pipe fail as a file in a missing folder does.
+TEST(Object, FileMembersTakeDiskFilesOnly)
+{
+    Canvas c;
+    IObject* o = c.Add(ColumnsFile());
+    IPalette* p = New<IPalette>(L"Gfx.Palette", IID_IPalette);
+    ASSERT_TRUE(o && p);
+    p->put_DD(Handle(c.own.dd));
+    const std::wstring picture = testkit::Widen(ColumnsFile());
+    const std::wstring old = testkit::Widen(gfx_test::TempFile("zykgfx_old.bmp", "old"));
+    testkit::ExpectDiskFilesOnly({
+        {"Objects.Add",
+         [&](BSTR name) {
+             IDispatch* d = nullptr;
+             const HRESULT hr = c.objects->get_Add(name, 16, 16, 0, &d);
+             if (d) d->Release();
+             return hr;
+         },
+         picture, L""},
+        {"Object.Save", [&](BSTR name) { return o->Save(name); }, old, L""},
+        {"Palette.Load", [&](BSTR name) { return p->Load(name); }, picture, L""},
+    });
+    p->Release();
+    o->Release();
+}

@@ -129,6 +129,19 @@ TEST(VideoControl, AMissingFileFailsWithTheRenderCode)
     DestroyWindow(host);
 }
 
+// A video is read from a disk file only: a name that runs on past a zero, COM1 and a pipe
+// fail as a file in a missing folder does, before the graph reads the name.
+TEST(VideoControl, LoadTakesDiskFilesOnly)
+{
+    HWND host = testkit::CreateTestWindow(160, 120, "video host");
+    IDevice* d = testkit::Create<IDevice>(L"zykMM.Device", IID_IDevice);
+    ASSERT_NE(d, nullptr);
+    d->put_Window(Handle(host));
+    testkit::ExpectDiskFilesOnly({{"Load", [&](BSTR name) { return d->Load(name); }, WriteAvi(), L""}});
+    d->Release();
+    DestroyWindow(host);
+}
+
 // The Window property runs inside the member boundary too: it clears what a failed Load
 // left, and a null out is a bare E_POINTER.
 TEST(VideoControl, WindowLeavesNoErrorInformation)

@@ -137,6 +137,30 @@ TEST(SoundBuffers, AMissingFileAddsNothing)
     EXPECT_EQ(CountOf(open.buffers), 1);
 }
 
+// Sounds are read from disk files only: a name that runs on past a zero, COM1 and a pipe
+// fail as a file in a missing folder does.
+TEST(SoundBuffers, FileMembersTakeDiskFilesOnly)
+{
+    testkit::ComScope com;
+    OpenDevice open;
+    ASSERT_TRUE(open.buffers);
+    const std::string sound = TempFile("disk.wav", Tone());
+    IBuffer* buffer = open.Add(sound);
+    ASSERT_TRUE(buffer);
+    testkit::ExpectDiskFilesOnly({
+        {"Buffers.Add",
+         [&](BSTR name) {
+             IDispatch* d = nullptr;
+             const HRESULT hr = open.buffers->get_Add(name, VARIANT_FALSE, &d);
+             if (d) d->Release();
+             return hr;
+         },
+         Wide(sound), L""},
+        {"Buffer.Load", [&](BSTR name) { return buffer->Load(name, VARIANT_FALSE); }, Wide(sound), L""},
+    });
+    buffer->Release();
+}
+
 // Add makes its Buffer as the class is registered when it is called, however quickly the
 // registration changes: another thread takes the class's server away and gives it back a few
 // hundred times, and every Add made while no change was under way answers as CoCreateInstance
