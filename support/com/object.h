@@ -324,8 +324,13 @@ HRESULT Creator(IUnknown* outer, REFIID iid, void** out)
     *out = nullptr;
     if (outer && iid != IID_IUnknown) return CLASS_E_NOAGGREGATION;
     T* object = nullptr;
-    const HRESULT made = Construction(T::ClsId(), T::Iid(), [&] { object = new (std::nothrow) T(); });
-    if (FAILED(made)) return made;
+    auto make = [&] { object = new (std::nothrow) T(); };
+    if constexpr (requires { T::ClsId(); }) {
+        const HRESULT made = Construction(T::ClsId(), T::Iid(), make);
+        if (FAILED(made)) return made;
+    } else {
+        make(); // a class with no dual interface to report for (a property page) throws nothing
+    }
     if (!object) return E_OUTOFMEMORY;
     object->SetOuter(outer);
     object->InnerAddRef();
