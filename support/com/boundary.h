@@ -12,6 +12,12 @@
 //   - a failure the body returns keeps what was published for it inside the body (the
 //     controller server publishes its own texts, a pass-through keeps its callee's), and
 //     otherwise has none: an Item out of range has no text.
+//
+// A constructor has a boundary of its own, Construction, run by the class factory (object.h)
+// around the making of an object: a failure the constructor throws (a child it cannot be
+// without) publishes it for the class and the object is not made. It neither clears nor
+// keeps clear the thread's error information otherwise: a constructor that goes on past a
+// missing child has published that for the client to read once the object is made.
 #pragma once
 #include "error.h"
 #include "failure.h"
@@ -56,34 +62,56 @@ bool RunProtected(Body&& body)
     return RunWithFaultFrame(guarded) == 0 && finished;
 }
 
+namespace detail {
+
+// Runs body, publishing what it throws as the member convention says; reported tells
+// whether it did.
 template <class Body>
-HRESULT Boundary(REFCLSID clsid, REFIID iid, Body&& body, Catch catching = Catch::Everything)
+HRESULT Guarded(REFCLSID clsid, REFIID iid, Body& body, Catch catching, bool& reported)
 {
-    detail::ClearErrorInfo();
     HRESULT hr = S_OK;
-    bool reported = false;
     auto report = [&](const failure& f) {
         hr = f.Report(clsid, iid);
         reported = true;
     };
     if (catching == Catch::FailureOnly) {
         try {
-            hr = detail::RunBody(body);
+            hr = RunBody(body);
         } catch (const failure& f) {
             report(f);
         }
     } else {
         const bool finished = RunProtected([&] {
             try {
-                hr = detail::RunBody(body);
+                hr = RunBody(body);
             } catch (const failure& f) {
                 report(f);
             }
         });
         if (!finished) report(failure(E_FAIL, "Exception Raised."));
     }
+    return hr;
+}
+
+} // namespace detail
+
+template <class Body>
+HRESULT Boundary(REFCLSID clsid, REFIID iid, Body&& body, Catch catching = Catch::Everything)
+{
+    detail::ClearErrorInfo();
+    bool reported = false;
+    const HRESULT hr = detail::Guarded(clsid, iid, body, catching, reported);
     if (!reported && SUCCEEDED(hr)) detail::ClearErrorInfo();
     return hr;
+}
+
+// The boundary of an object's making: what the constructor in body throws is published for
+// the class and its code returned; the error information is otherwise left as it is.
+template <class Body>
+HRESULT Construction(REFCLSID clsid, REFIID iid, Body&& body)
+{
+    bool reported = false;
+    return detail::Guarded(clsid, iid, body, Catch::Everything, reported);
 }
 
 } // namespace zyk::com

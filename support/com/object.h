@@ -314,14 +314,23 @@ protected:
 };
 
 // Creation through the object map: construct, attach the outer object, query; a failed
-// query destroys the new object. An outer object may only ask for IUnknown.
+// query destroys the new object. An outer object may only ask for IUnknown. A constructor
+// that throws makes no object: its failure is published for the class and is the answer
+// (a parent that cannot be without a child, so that no half-made object is handed out).
 template <class T>
 HRESULT Creator(IUnknown* outer, REFIID iid, void** out)
 {
     if (!out) return E_POINTER;
     *out = nullptr;
     if (outer && iid != IID_IUnknown) return CLASS_E_NOAGGREGATION;
-    T* object = new (std::nothrow) T();
+    T* object = nullptr;
+    auto make = [&] { object = new (std::nothrow) T(); };
+    if constexpr (requires { T::ClsId(); }) {
+        const HRESULT made = Construction(T::ClsId(), T::Iid(), make);
+        if (FAILED(made)) return made;
+    } else {
+        make(); // a class with no dual interface to report for (a property page) throws nothing
+    }
     if (!object) return E_OUTOFMEMORY;
     object->SetOuter(outer);
     object->InnerAddRef();

@@ -228,32 +228,62 @@ TEST(ObjectsTest, AddFilesUnderTheNameAndTheObjectCarriesIt)
     objects->Release();
 }
 
-// Each Add makes its object as the classes are registered at that moment, also when the
-// objects before it were made without reading the registration again.
-TEST(ObjectsTest, AddFollowsTheRegistrationAsItStandsAtEachCall)
+// An object, or a point, whose child cannot be made is not made: the Add that wanted it fails
+// and files nothing. Each Add follows the registration as it stands at the call, also when
+// the objects before it were made without reading the registration again.
+TEST(ObjectsTest, AddFailsWhileAChildCannotBeMade)
 {
     IObjects* objects = testkit::Create<IObjects>(L"zyk3D.Objects", IID_IObjects);
-    ASSERT_NE(objects, nullptr);
+    IPoints* points = testkit::Create<IPoints>(L"zyk3D.Points", IID_IPoints);
+    ASSERT_TRUE(objects && points);
     IObject* before = Add(objects, L"before");
-    const wchar_t* material = L"CLSID\\{811211FB-959C-4CCA-99C7-7371A48C3610}\\InprocServer32";
+    const std::wstring position = L"CLSID\\" + testkit::GuidText(CLSID_Position) + L"\\InprocServer32";
     std::wstring registered;
-    ASSERT_TRUE(testkit::ReadString(HKEY_CLASSES_ROOT, material, nullptr, registered));
+    ASSERT_TRUE(testkit::ReadString(HKEY_CLASSES_ROOT, position, nullptr, registered));
     auto point = [&](const std::wstring& path) {
-        return RegSetValueW(HKEY_CLASSES_ROOT, material, REG_SZ, path.c_str(),
+        return RegSetValueW(HKEY_CLASSES_ROOT, position.c_str(), REG_SZ, path.c_str(),
                             static_cast<DWORD>(path.size() * sizeof(wchar_t)));
     };
     ASSERT_EQ(point(L"C:\\no\\such\\server.dll"), ERROR_SUCCESS);
-    IObject* during = Add(objects, L"during");
+    BSTR during = SysAllocString(L"during");
+    IDispatch* d = reinterpret_cast<IDispatch*>(1);
+    const HRESULT added = objects->get_Add(during, VARIANT_TRUE, &d);
+    ExpectFailure(added, E_FAIL, L"zyk3D.Objects.1", IID_IObjects, L"Object Not Registered.");
+    EXPECT_EQ(d, nullptr);
+    IObject* made = nullptr;
+    const HRESULT direct =
+        CoCreateInstance(CLSID_Object, nullptr, CLSCTX_INPROC_SERVER, IID_IObject, reinterpret_cast<void**>(&made));
+    ExpectFailure(direct, E_FAIL, L"zyk3D.Object.1", IID_IObject, L"Position Not Registered.");
+    EXPECT_EQ(made, nullptr);
+    ExpectFailure(points->get_Add(1, 2, 3, &d), E_FAIL, L"zyk3D.Points.1", IID_IPoints, L"Point Not Registered.");
     point(registered);
+    SysFreeString(during);
+    long n = 0;
+    objects->get_Count(&n);
+    EXPECT_EQ(n, 1);
+    points->get_Count(&n);
+    EXPECT_EQ(n, 0);
+
     IObject* after = Add(objects, L"after");
-    ASSERT_TRUE(before && during && after);
-    IDispatch* d = nullptr;
-    ExpectFailure(during->get_Material(&d), E_POINTER, L"zyk3D.Object.1", IID_IObject, L"Material Not Initialised.");
+    IErrorInfo* info = nullptr;
+    EXPECT_EQ(GetErrorInfo(0, &info), S_FALSE);
+    if (info) info->Release();
+    ASSERT_TRUE(before && after);
     for (IObject* o : {before, after}) {
         ASSERT_EQ(o->get_Material(&d), S_OK);
         d->Release();
+        d = nullptr;
+        ASSERT_EQ(o->get_Position(&d), S_OK);
+        ASSERT_NE(d, nullptr);
+        IPosition* p = As<IPosition>(d, IID_IPosition);
+        EXPECT_EQ(p->put_X(2.5f), S_OK);
+        float x = 0;
+        p->get_X(&x);
+        EXPECT_EQ(x, 2.5f);
+        p->Release();
     }
-    for (IObject* o : {before, during, after}) o->Release();
+    for (IObject* o : {before, after}) o->Release();
+    points->Release();
     objects->Release();
 }
 
