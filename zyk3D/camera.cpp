@@ -121,13 +121,14 @@ CCamera::CCamera()
     TakesOnHandOn([this](const zyk::com::Handing& h) { return put_Device(h.Of(IID_IDirect3DDevice7)); });
     world_ = zyk::math::Identity();
     view_ = zyk::math::Identity();
-    // A point that cannot be made fails the camera's making.
-    ZYK_TRACE("Initialising Positional Details.\n");
-    position_ = zyk::com::Create<IPosition>(CLSID_Position, IID_IPosition, "Position Not Registered.");
-    position_->put_Z(10.0f);
-    ZYK_TRACE("Initialising Lookat Details.\n");
-    lookAt_ = zyk::com::Create<IPosition>(CLSID_Position, IID_IPosition, "Position Not Registered.");
-    projection_ = camera::Projection(kFieldOfView, kAspect, kNear, kFar);
+    Member([&] {
+        ZYK_TRACE("Initialising Positional Details.\n");
+        position_ = zyk::com::Create<IPosition>(CLSID_Position, IID_IPosition, "Position Not Registered.");
+        position_->put_Z(10.0f);
+        ZYK_TRACE("Initialising Lookat Details.\n");
+        lookAt_ = zyk::com::Create<IPosition>(CLSID_Position, IID_IPosition, "Position Not Registered.");
+        projection_ = camera::Projection(kFieldOfView, kAspect, kNear, kFar);
+    });
 }
 
 // A null out pointer is refused with the child's own text.

@@ -47,11 +47,12 @@ CLight::CLight() : range_(light::MaximumRange())
         return zyk::com::FirstRefusal({put_Direct3D(h.Of(IID_IDirect3D7)), put_Device(h.Of(IID_IDirect3DDevice7))});
     });
     ZYK_TRACE("Initialising Light.\n");
-    // A child that cannot be made fails the light's making.
-    for (zyk::com::Ptr<IColour>* colour : {&colour_, &specular_, &diffuse_, &ambient_})
-        *colour = zyk::com::Create<IColour>(CLSID_Colour, IID_IColour, "Colour Not Registered.");
-    position_ = zyk::com::Create<IPosition>(CLSID_Position, IID_IPosition, "Position Not Registered.");
-    direction_ = zyk::com::Create<IPosition>(CLSID_Position, IID_IPosition, "Position Not Registered.");
+    Member([&] {
+        for (zyk::com::Ptr<IColour>* colour : {&colour_, &specular_, &diffuse_, &ambient_})
+            *colour = zyk::com::Create<IColour>(CLSID_Colour, IID_IColour, "Colour Not Registered.");
+        position_ = zyk::com::Create<IPosition>(CLSID_Position, IID_IPosition, "Position Not Registered.");
+        direction_ = zyk::com::Create<IPosition>(CLSID_Position, IID_IPosition, "Position Not Registered.");
+    });
 }
 
 CLight::~CLight() { FreeResources(); }

@@ -29,9 +29,12 @@ const ChildTexts kChildTexts[] = {
 
 CMaterial::CMaterial()
 {
-    // A colour that cannot be made fails the material's making.
-    for (int slot = kAmbient; slot < kSlots; ++slot)
-        children_[slot] = zyk::com::Create<IColour>(CLSID_Colour, IID_IColour, kChildTexts[slot].notRegistered);
+    // The first child that cannot be made stops the sequence; the material keeps the
+    // ones made before it, and the getters of the others say so.
+    Member([&] {
+        for (int slot = kAmbient; slot < kSlots; ++slot)
+            children_[slot] = zyk::com::Create<IColour>(CLSID_Colour, IID_IColour, kChildTexts[slot].notRegistered);
+    });
 }
 
 CMaterial::~CMaterial()

@@ -48,9 +48,10 @@ void Transform(IPosition* position, const Matrix& transform) { Transform(positio
 
 CPoint::CPoint()
 {
-    // Without its position the point is not made.
-    position_ = zyk::com::Create<IPosition>(CLSID_Position, IID_IPosition);
-    if (!position_) throw failure(E_POINTER, "Failed to Initialise Position.");
+    Member([&] {
+        position_ = zyk::com::Create<IPosition>(CLSID_Position, IID_IPosition);
+        if (!position_) throw failure(E_POINTER, "Failed to Initialise Position.");
+    });
 }
 
 CPoint::~CPoint() { position_.Reset(); }

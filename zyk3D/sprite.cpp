@@ -22,11 +22,12 @@ CSprite::CSprite()
 {
     TakesOnHandOn([this](const zyk::com::Handing& h) { return put_Device(h.Of(IID_IDirect3DDevice7)); });
     name_ = zyk::com::Bstr(L"");
-    // A position that cannot be made fails the sprite's making.
-    for (Ptr<IPosition>* position : {&position_, &topLeft_, &topRight_, &bottomLeft_, &bottomRight_}) {
-        *position = zyk::com::Create<IPosition>(CLSID_Position, IID_IPosition);
-        if (!*position) throw failure(E_POINTER, "Failed to initialise Position.");
-    }
+    Member([&] {
+        for (Ptr<IPosition>* position : {&position_, &topLeft_, &topRight_, &bottomLeft_, &bottomRight_}) {
+            *position = zyk::com::Create<IPosition>(CLSID_Position, IID_IPosition);
+            if (!*position) throw failure(E_POINTER, "Failed to initialise Position.");
+        }
+    });
 }
 
 CSprite::~CSprite() { FreeResources(); }

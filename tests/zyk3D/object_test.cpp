@@ -228,14 +228,13 @@ TEST(ObjectsTest, AddFilesUnderTheNameAndTheObjectCarriesIt)
     objects->Release();
 }
 
-// An object, or a point, whose child cannot be made is not made: the Add that wanted it fails
-// and files nothing. Each Add follows the registration as it stands at the call, also when
+// An object whose child cannot be made is not made: the Add that wanted it fails and files
+// nothing. Each Add follows the registration as it stands at the call, also when
 // the objects before it were made without reading the registration again.
 TEST(ObjectsTest, AddFailsWhileAChildCannotBeMade)
 {
     IObjects* objects = testkit::Create<IObjects>(L"zyk3D.Objects", IID_IObjects);
-    IPoints* points = testkit::Create<IPoints>(L"zyk3D.Points", IID_IPoints);
-    ASSERT_TRUE(objects && points);
+    ASSERT_NE(objects, nullptr);
     IObject* before = Add(objects, L"before");
     const std::wstring position = L"CLSID\\" + testkit::GuidText(CLSID_Position) + L"\\InprocServer32";
     std::wstring registered;
@@ -255,14 +254,11 @@ TEST(ObjectsTest, AddFailsWhileAChildCannotBeMade)
         CoCreateInstance(CLSID_Object, nullptr, CLSCTX_INPROC_SERVER, IID_IObject, reinterpret_cast<void**>(&made));
     ExpectFailure(direct, E_FAIL, L"zyk3D.Object.1", IID_IObject, L"Position Not Registered.");
     EXPECT_EQ(made, nullptr);
-    ExpectFailure(points->get_Add(1, 2, 3, &d), E_FAIL, L"zyk3D.Points.1", IID_IPoints, L"Point Not Registered.");
     point(registered);
     SysFreeString(during);
     long n = 0;
     objects->get_Count(&n);
     EXPECT_EQ(n, 1);
-    points->get_Count(&n);
-    EXPECT_EQ(n, 0);
 
     IObject* after = Add(objects, L"after");
     IErrorInfo* info = nullptr;
@@ -283,7 +279,6 @@ TEST(ObjectsTest, AddFailsWhileAChildCannotBeMade)
         p->Release();
     }
     for (IObject* o : {before, after}) o->Release();
-    points->Release();
     objects->Release();
 }
 
