@@ -1,7 +1,6 @@
 // One call of the texture store (see storecall.h): the lock, the surfaces handed back
 // between apartments, and what is released after the lock.
 #include "storecall.h"
-#include "texturestore.h"
 
 #include <new>
 
@@ -27,6 +26,13 @@ std::vector<TextureSurface>& HandedBack()
 }
 
 } // namespace
+
+uint64_t StoreApartment()
+{
+    static volatile LONG64 last = 0;
+    thread_local const uint64_t mine = static_cast<uint64_t>(InterlockedIncrement64(&last));
+    return mine;
+}
 
 StoreCall::StoreCall()
 {

@@ -4,7 +4,12 @@
 #pragma once
 #include "texturerecord.h"
 
+#include <cstdint>
 #include <vector>
+
+// The calling thread's apartment, as the store tells apartments apart: a number given to
+// each thread once, never given again.
+uint64_t StoreApartment();
 
 // Holds the store's lock while it lives (until Leave; a thread may take it again) and, at its
 // end, releases outside the lock what the call took out: its own apartment's surfaces and the

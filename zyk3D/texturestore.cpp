@@ -160,13 +160,6 @@ struct Unlisted {
 
 } // namespace
 
-uint64_t StoreApartment()
-{
-    static volatile LONG64 last = 0;
-    thread_local const uint64_t mine = static_cast<uint64_t>(InterlockedIncrement64(&last));
-    return mine;
-}
-
 HRESULT CreateTextureFromFile(const char* name, DWORD stage, DWORD flags)
 {
     // The folder is read in a call of its own, before this one takes the lock.

@@ -55,9 +55,6 @@
 #include <windows.h>
 #include <ddraw.h>
 #include <d3d.h>
-#include <cstdint>
-#include <string>
-#include <vector>
 
 #include "texturepath.h"
 #include "texturerecord.h"
@@ -65,10 +62,6 @@
 
 // Head of the list, newest record first; NULL when empty.
 extern CTextureContainer* TextureContainerList;
-
-// The calling thread's apartment, as the store tells apartments apart: a number given to
-// each thread once, never given again.
-uint64_t StoreApartment();
 
 // S_OK, E_INVALIDARG (null or over-long name or path), E_OUTOFMEMORY, or E_FAIL when the
 // image cannot be loaded (no record is left then). No surface is made here.
