@@ -13,7 +13,8 @@
 inline constexpr size_t kStoreNameMax = MAX_PATH - 1;
 
 // Sets the texture folder, the prefix that names are tried under first (at most 511
-// characters; NULL sets the empty prefix). Returns the folder now set, as it was set.
+// characters; NULL sets the empty prefix). Returns a copy of the folder now set, taken
+// under the store's lock.
 std::string SetTexturePath(const char* path);
 
 // Whether the name under the texture folder is a path the store takes.
