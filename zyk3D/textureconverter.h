@@ -2,7 +2,11 @@
 // program or a ".bmp" or ".tga" file, and the record's texture surface made from that
 // image on a device, in a format the device offers and the image wants.
 #pragma once
-#include "texturestore.h"
+#include <windows.h>
+#include <ddraw.h>
+#include <d3d.h>
+
+#include "texturerecord.h"
 #include "com/ptr.h"
 
 // Loads the record's image: a bitmap resource of the host program of that name (whatever

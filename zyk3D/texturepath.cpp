@@ -1,6 +1,6 @@
 // Where the texture store looks for a texture file (see texturepath.h).
 #include "texturepath.h"
-#include "texturestore.h"
+#include "storecall.h"
 #include "com/text.h"
 #include "image/file.h"
 
@@ -26,18 +26,18 @@ bool JoinPath(char (&out)[kStoreNameMax + 1], const char* folder, const char* na
 } // namespace
 
 // The folder is the store's: read and set under its lock, and files opened outside it.
-const char* SetTexturePath(const char* path)
+std::string SetTexturePath(const char* path)
 {
-    TextureStoreLock locked;
+    StoreCall call;
     const size_t n = path ? strnlen(path, sizeof g_texturePath - 1) : 0;
     if (n) memcpy(g_texturePath, path, n);
     g_texturePath[n] = 0;
-    return g_texturePath;
+    return std::string(g_texturePath, n);
 }
 
 bool FitsTextureFolder(const char* name)
 {
-    TextureStoreLock locked;
+    StoreCall call;
     return strlen(g_texturePath) + strlen(name) <= kStoreNameMax;
 }
 
@@ -45,7 +45,7 @@ HRESULT FindTextureFile(const char* name, char (&path)[kStoreNameMax + 1])
 {
     char folder[sizeof g_texturePath];
     {
-        TextureStoreLock locked;
+        StoreCall call;
         memcpy(folder, g_texturePath, sizeof folder);
     }
     if (!JoinPath(path, folder, name)) return E_INVALIDARG;

@@ -7,13 +7,15 @@
 #pragma once
 #include <windows.h>
 #include <cstddef>
+#include <string>
 
 // The longest name and joined path the store takes: the platform's path limit.
 inline constexpr size_t kStoreNameMax = MAX_PATH - 1;
 
 // Sets the texture folder, the prefix that names are tried under first (at most 511
-// characters; NULL sets the empty prefix). Returns the folder now set.
-const char* SetTexturePath(const char* path);
+// characters; NULL sets the empty prefix). Returns a copy of the folder now set, taken
+// under the store's lock.
+std::string SetTexturePath(const char* path);
 
 // Whether the name under the texture folder is a path the store takes.
 bool FitsTextureFolder(const char* name);

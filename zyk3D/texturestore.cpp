@@ -1,6 +1,7 @@
 // The texture store (see texturestore.h): its records, their uses, and their surfaces
 // made, handed back and released, with no platform call under the store's lock.
 #include "texturestore.h"
+#include "storecall.h"
 #include "textureconverter.h"
 #include "zyk3D.h"
 #include "com/boundary.h"
@@ -20,133 +21,27 @@ CTextureContainer* TextureContainerList = nullptr;
 
 namespace {
 
-// The store's lock: made at its first use, which may come from any thread, and kept for
-// the process (the module's unload frees the records under it).
-CRITICAL_SECTION& StoreLock()
+// A record out of the list: its surfaces dropped, the rest freed after the lock (or by the
+// last restore reading its image).
+void Destroy(StoreCall& call, CTextureContainer* record)
 {
-    static CRITICAL_SECTION* lock = [] {
-        static CRITICAL_SECTION section;
-        InitializeCriticalSection(&section);
-        return &section;
-    }();
-    return *lock;
-}
-
-// Surfaces released by another apartment than their maker's, waiting for it; under the lock.
-std::vector<TextureSurface>& HandedBack()
-{
-    static std::vector<TextureSurface>* parked = new std::vector<TextureSurface>;
-    return *parked;
-}
-
-void Release(const TextureSurface& s)
-{
-    if (s.surface) s.surface->Release();
-    if (s.dd) s.dd->Release();
-}
-
-// What a call of the store releases once its lock is left: its own apartment's surfaces
-// and the bitmaps and records it took out of the list.
-struct Released {
-    std::vector<TextureSurface> surfaces;
-    std::vector<CTextureContainer*> records;
-};
-
-// One call of the store: the lock while it lives (until Leave), and what it took out,
-// released after the lock, with what other apartments handed back to this one.
-class StoreCall {
-public:
-    StoreCall()
-    {
-        EnterCriticalSection(&StoreLock());
-        locked_ = true;
-        std::vector<TextureSurface>& parked = HandedBack();
-        const uint64_t self = StoreApartment();
-        for (size_t i = 0; i < parked.size();) {
-            if (parked[i].maker != self) {
-                ++i;
-                continue;
-            }
-            Take(parked[i]);
-            parked.erase(parked.begin() + static_cast<std::ptrdiff_t>(i));
-        }
-    }
-    ~StoreCall()
-    {
-        Leave();
-        for (const TextureSurface& s : out_.surfaces) Release(s);
-        for (CTextureContainer* r : out_.records) delete r;
-    }
-    StoreCall(const StoreCall&) = delete;
-    StoreCall& operator=(const StoreCall&) = delete;
-
-    void Leave()
-    {
-        if (locked_) LeaveCriticalSection(&StoreLock());
-        locked_ = false;
-    }
-    void Enter()
-    {
-        if (!locked_) EnterCriticalSection(&StoreLock());
-        locked_ = true;
-    }
-
-    // A surface let go under the lock: released after it when it is this apartment's,
-    // else handed back to its maker. Without memory to keep it, it is released at once.
-    void Drop(const TextureSurface& s)
-    {
-        try {
-            if (s.maker == StoreApartment())
-                out_.surfaces.push_back(s);
-            else
-                HandedBack().push_back(s);
-        } catch (const std::bad_alloc&) {
-            Release(s);
-        }
-    }
-    void Take(const TextureSurface& s)
-    {
-        try {
-            out_.surfaces.push_back(s);
-        } catch (const std::bad_alloc&) {
-            Release(s);
-        }
-    }
-    // A record out of the list: its surfaces dropped, the rest freed after the lock (or by
-    // the last restore reading its image).
-    void Destroy(CTextureContainer* record)
-    {
-        Unlink(record);
-        for (const TextureSurface& s : record->surfaces) Drop(s);
-        record->surfaces.clear();
-        if (record->readers > 0) return;
-        try {
-            out_.records.push_back(record);
-        } catch (const std::bad_alloc&) {
-            delete record;
-        }
-    }
-
-private:
-    static void Unlink(CTextureContainer* record)
-    {
-        if (!record->listed) return;
+    if (record->listed) {
         record->listed = false;
         if (TextureContainerList == record) {
             TextureContainerList = record->next;
-            return;
-        }
-        for (CTextureContainer* r = TextureContainerList; r; r = r->next) {
-            if (r->next == record) {
-                r->next = record->next;
-                return;
+        } else {
+            for (CTextureContainer* r = TextureContainerList; r; r = r->next) {
+                if (r->next == record) {
+                    r->next = record->next;
+                    break;
+                }
             }
         }
     }
-
-    bool locked_ = false;
-    Released out_;
-};
+    for (const TextureSurface& s : record->surfaces) call.Drop(s);
+    record->surfaces.clear();
+    if (record->readers == 0) call.Free(record);
+}
 
 // A name the store accepts as a key: present and no longer than a path.
 bool ValidName(const char* name) { return name && strnlen(name, kStoreNameMax + 1) <= kStoreNameMax; }
@@ -252,7 +147,7 @@ HRESULT RestoreRecords(StoreCall& call, const std::vector<CTextureContainer*>& r
             Publish(call, job.record, dd, job.made.Detach(), job.present);
         else if (job.lost)
             DropOwn(call, job.record, dd, job.present); // lost, and nothing to build again
-        if (--job.record->readers == 0 && !job.record->listed) call.Destroy(job.record);
+        if (--job.record->readers == 0 && !job.record->listed) Destroy(call, job.record);
     }
     return result;
 }
@@ -265,43 +160,12 @@ struct Unlisted {
 
 } // namespace
 
-uint64_t StoreApartment()
-{
-    static volatile LONG64 last = 0;
-    thread_local const uint64_t mine = static_cast<uint64_t>(InterlockedIncrement64(&last));
-    return mine;
-}
-
-TextureStoreLock::TextureStoreLock() { EnterCriticalSection(&StoreLock()); }
-
-TextureStoreLock::~TextureStoreLock() { LeaveCriticalSection(&StoreLock()); }
-
-CTextureContainer::CTextureContainer(const char* key, DWORD stageIn, DWORD flagsIn)
-    : next(nullptr), width(0), height(0), stage(stageIn), bitsPerPixel(0), flags(flagsIn), hasAlpha(FALSE),
-      bitmap(nullptr), uses(1), readers(0), listed(false)
-{
-    name = key ? key : "";
-}
-
-CTextureContainer::~CTextureContainer()
-{
-    for (const TextureSurface& s : surfaces) Release(s);
-    FreeImage();
-}
-
-void CTextureContainer::FreeImage()
-{
-    if (bitmap) {
-        DeleteObject(bitmap);
-        bitmap = nullptr;
-    }
-    std::vector<uint32_t>().swap(pixels);
-}
-
 HRESULT CreateTextureFromFile(const char* name, DWORD stage, DWORD flags)
 {
+    // The folder is read in a call of its own, before this one takes the lock.
+    const bool fits = ValidName(name) && FitsTextureFolder(name);
     StoreCall call;
-    if (!ValidName(name) || !FitsTextureFolder(name)) return E_INVALIDARG;
+    if (!fits) return E_INVALIDARG;
     if (CTextureContainer* listed = Find(name)) {
         ++listed->uses;
         return S_OK;
@@ -366,11 +230,15 @@ CTextureContainer* FindTexture(const char* name)
     return Find(name);
 }
 
+// The functions below that report through the boundary take the lock inside it, so that the
+// error information is cleared and published, and a client's earlier error object released,
+// with the lock left.
+
 HRESULT RestoreTexture(const char* name, IDirect3DDevice7* device)
 {
-    const Ptr<IDirectDraw7> dd = device ? zyk::image::DirectDrawOf(device) : Ptr<IDirectDraw7>();
-    StoreCall call;
     return zyk::com::Boundary(CLSID_Texture, IID_ITexture, [&]() -> HRESULT {
+        const Ptr<IDirectDraw7> dd = device ? zyk::image::DirectDrawOf(device) : Ptr<IDirectDraw7>();
+        StoreCall call;
         CTextureContainer* record = Find(name);
         if (!record) return DDERR_NOTFOUND;
         if (!device) return E_INVALIDARG;
@@ -380,9 +248,9 @@ HRESULT RestoreTexture(const char* name, IDirect3DDevice7* device)
 
 HRESULT RestoreAllTextures(IDirect3DDevice7* device)
 {
-    const Ptr<IDirectDraw7> dd = device ? zyk::image::DirectDrawOf(device) : Ptr<IDirectDraw7>();
-    StoreCall call;
     return zyk::com::Boundary(CLSID_Texture, IID_ITexture, [&]() {
+        const Ptr<IDirectDraw7> dd = device ? zyk::image::DirectDrawOf(device) : Ptr<IDirectDraw7>();
+        StoreCall call;
         // Each record is restored itself, also when several share a name.
         std::vector<CTextureContainer*> all;
         for (CTextureContainer* r = TextureContainerList; r; r = r->next) all.push_back(r);
@@ -392,8 +260,8 @@ HRESULT RestoreAllTextures(IDirect3DDevice7* device)
 
 HRESULT InvalidateTexture(const char* name)
 {
-    StoreCall call;
     return zyk::com::Boundary(CLSID_Texture, IID_ITexture, [&]() -> HRESULT {
+        StoreCall call;
         CTextureContainer* record = Find(name);
         if (!record) return DDERR_NOTFOUND;
         for (const TextureSurface& s : record->surfaces) call.Drop(s);
@@ -404,8 +272,8 @@ HRESULT InvalidateTexture(const char* name)
 
 HRESULT InvalidateAllTextures()
 {
-    StoreCall call;
     return zyk::com::Boundary(CLSID_Texture, IID_ITexture, [&]() {
+        StoreCall call;
         for (CTextureContainer* r = TextureContainerList; r; r = r->next) {
             for (const TextureSurface& s : r->surfaces) call.Drop(s);
             r->surfaces.clear();
@@ -428,31 +296,23 @@ void InvalidateTexturesOf(IDirectDraw7* dd)
             it = r->surfaces.erase(it);
         }
     }
-    std::vector<TextureSurface>& parked = HandedBack();
-    for (auto it = parked.begin(); it != parked.end();) {
-        if (it->dd != dd) {
-            ++it;
-            continue;
-        }
-        call.Take(*it);
-        it = parked.erase(it);
-    }
+    call.TakeHandedBack(dd);
 }
 
 HRESULT DestroyTexture(const char* name)
 {
-    StoreCall call;
     return zyk::com::Boundary(CLSID_Texture, IID_ITexture, [&]() {
+        StoreCall call;
         CTextureContainer* record = Find(name);
-        if (record && --record->uses <= 0) call.Destroy(record);
+        if (record && --record->uses <= 0) Destroy(call, record);
     });
 }
 
 IDirectDrawSurface7* GetTextureSurface(const char* name)
 {
-    StoreCall call;
     IDirectDrawSurface7* surface = nullptr;
     zyk::com::Boundary(CLSID_Texture, IID_ITexture, [&]() {
+        StoreCall call;
         if (CTextureContainer* record = Find(name))
             if (const TextureSurface* own = Own(record, nullptr)) surface = own->surface;
     });
@@ -484,7 +344,7 @@ Ptr<IDirectDrawSurface7> HoldTextureSurface(const char* name, IDirect3DDevice7* 
     if (!record) return {};
     Ptr<IDirectDrawSurface7> surface = HoldRecordSurface(record, device);
     StoreCall call;
-    if (--record->readers == 0 && !record->listed) call.Destroy(record);
+    if (--record->readers == 0 && !record->listed) Destroy(call, record);
     return surface;
 }
 
@@ -504,7 +364,6 @@ void PutRecordSurface(CTextureContainer* record, IDirectDrawSurface7* surface)
 void DestroyAllTextures()
 {
     StoreCall call;
-    while (TextureContainerList) call.Destroy(TextureContainerList);
-    for (const TextureSurface& s : HandedBack()) call.Take(s);
-    HandedBack().clear();
+    while (TextureContainerList) Destroy(call, TextureContainerList);
+    call.TakeHandedBack(nullptr);
 }

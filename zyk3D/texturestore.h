@@ -1,8 +1,8 @@
 // The texture store: one process-wide list of texture records, each naming an image (a
 // bitmap resource of the host program, a ".bmp" file or a ".tga" file) and holding the
 // Direct3D texture surfaces made from it on the devices that use it. Where a file is looked
-// for is in texturepath.h; how an image is read and made into a surface, in
-// textureconverter.h.
+// for is in texturepath.h; a record and its surfaces, in texturerecord.h; how an image is
+// read and made into a surface, in textureconverter.h; the store's lock, in storecall.h.
 //
 // Names are compared case-insensitively (lstrcmpiA). Names of any length up to the
 // platform's path limit (kStoreNameMax characters) are kept whole; longer ones, and file
@@ -55,75 +55,13 @@
 #include <windows.h>
 #include <ddraw.h>
 #include <d3d.h>
-#include <cstdint>
-#include <string>
-#include <vector>
 
 #include "texturepath.h"
+#include "texturerecord.h"
 #include "com/ptr.h"
-
-// Creation flags (CTextureContainer::flags).
-#define TEXTUREFLAG_WHITE_TRANSPARENT 0x1 // every colour but white gets full alpha
-#define TEXTUREFLAG_BLACK_TRANSPARENT 0x2 // every colour but black gets full alpha
-#define TEXTUREFLAG_PREFER_32BIT 0x4
-#define TEXTUREFLAG_PREFER_16BIT 0x8 // wins over TEXTUREFLAG_PREFER_32BIT
-#define TEXTUREFLAG_ALPHA 0x10       // has alpha; taken by CreateEmptyTexture only
-
-// One surface of a record (see "Surfaces" above).
-struct TextureSurface {
-    IDirectDraw7* dd;             // one reference: the DirectDraw object it was made on
-    IDirectDrawSurface7* surface; // one reference
-    uint64_t maker;               // the apartment that made or put it (StoreApartment())
-};
-
-// One texture record. The store links it into TextureContainerList and destroys it; its
-// image is set before it is listed and not changed while it is.
-struct CTextureContainer {
-    CTextureContainer* next; // the next record of TextureContainerList
-    std::string name;        // the key, whole
-    DWORD width;             // image size in pixels, 0 until an image is loaded
-    DWORD height;
-    DWORD stage;        // texture stage written into the surface description
-    DWORD bitsPerPixel; // bit depth of the loaded image, 0 until loaded
-    DWORD flags;        // TEXTUREFLAG_*
-    BOOL hasAlpha;      // the surface is made in a format with alpha bits
-    HBITMAP bitmap;     // owned: image of a resource or ".bmp" file, or NULL
-    // Owned: decoded ".tga" image, width * height pixels, row-major from the top-left,
-    // each red << 24 | green << 16 | blue << 8 | alpha; empty when none. A record holds
-    // at most one of bitmap and pixels.
-    std::vector<uint32_t> pixels;
-    LONG uses; // users holding the record (see "Uses" above)
-    // Under the lock: the surfaces made of the record, and the restores reading its image
-    // outside the lock (a record destroyed meanwhile goes once the last of them is done).
-    std::vector<TextureSurface> surfaces;
-    LONG readers;
-    bool listed;
-
-    CTextureContainer(const char* name, DWORD stage, DWORD flags);
-    // Frees the image and releases the surfaces (for a record no other thread can reach).
-    ~CTextureContainer();
-    // Frees the bitmap and the pixels.
-    void FreeImage();
-    CTextureContainer(const CTextureContainer&) = delete;
-    CTextureContainer& operator=(const CTextureContainer&) = delete;
-};
 
 // Head of the list, newest record first; NULL when empty.
 extern CTextureContainer* TextureContainerList;
-
-// Holds the store's process-wide lock while it lives (a thread may take it again). No
-// platform call may run under it.
-class TextureStoreLock {
-public:
-    TextureStoreLock();
-    ~TextureStoreLock();
-    TextureStoreLock(const TextureStoreLock&) = delete;
-    TextureStoreLock& operator=(const TextureStoreLock&) = delete;
-};
-
-// The calling thread's apartment, as the store tells apartments apart: a number given to
-// each thread once, never given again.
-uint64_t StoreApartment();
 
 // S_OK, E_INVALIDARG (null or over-long name or path), E_OUTOFMEMORY, or E_FAIL when the
 // image cannot be loaded (no record is left then). No surface is made here.

@@ -215,7 +215,7 @@ TEST_F(TextureStore, NamesAndPathsThatDoNotFitAreRefused)
     EXPECT_EQ(SetTexturePath(folder.c_str()), folder);
     EXPECT_EQ(CreateTextureFromFile((std::string(55, 'a') + ".bmp").c_str(), 0, 0), E_FAIL);
     EXPECT_EQ(CreateTextureFromFile((std::string(56, 'a') + ".bmp").c_str(), 0, 0), E_INVALIDARG);
-    EXPECT_EQ(strlen(SetTexturePath(std::string(600, 'p').c_str())), 511u);
+    EXPECT_EQ(SetTexturePath(std::string(600, 'p').c_str()).size(), 511u);
     EXPECT_EQ(ListSize(), 1u);
 }
 
