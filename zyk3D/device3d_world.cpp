@@ -4,7 +4,7 @@
 #include "com/failure.h"
 #include "com/trace.h"
 #include "formats/worldline.h"
-#include "image/file.h"
+#include "file/file.h"
 #include "worldfile.h"
 #include <cstdio>
 #include <fcntl.h>
@@ -32,7 +32,7 @@ zyk::com::Ptr<Child> Writer(const zyk::com::Ptr<Child>& child, const CLSID& clsi
 // COM1 would keep the reading waiting).
 FILE* OpenForLoading(const wchar_t* path)
 {
-    if (!zyk::image::IsDiskFile(path)) return nullptr;
+    if (!zyk::file::IsDiskFile(path)) return nullptr;
     const HANDLE file =
         CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return nullptr;
@@ -71,7 +71,7 @@ FILE* OpenForLoading(const wchar_t* path)
 void CDevice3D::WriteOrReadWorld(BSTR filename, bool save)
 {
     ZYK_TRACE(save ? "Saving World: %ls.\n" : "Loading World: %ls.\n", filename ? filename : L"");
-    if (zyk::image::RunsPastZero(filename)) throw failure(E_FAIL, save ? kSaveFailed : kLoadFailed);
+    if (zyk::file::RunsPastZero(filename)) throw failure(E_FAIL, save ? kSaveFailed : kLoadFailed);
     // A load makes each object's children: their class objects are fetched once for it.
     CreationScope creating;
     if (save) {
@@ -82,7 +82,7 @@ void CDevice3D::WriteOrReadWorld(BSTR filename, bool save)
         const auto objects = Writer(objects_, CLSID_Objects, IID_IObjects);
         if (!cameras || !fog || !lights || !textures || !objects) throw failure(E_FAIL, kSaveFailed);
         // Written as text: each newline is stored as CR LF.
-        const bool whole = zyk::image::WriteWholeFile(filename, "w", [&](FILE* f) {
+        const bool whole = zyk::file::WriteWholeFile(filename, "w", [&](FILE* f) {
             const long stream = zyk::com::ToHandle(f);
             cameras->Save(stream);
             fog->Save(stream);

@@ -8,7 +8,7 @@
 #include "xfile.h"
 #include "com/text.h"
 #include "com/trace.h"
-#include "image/file.h"
+#include "file/file.h"
 #include <d3d.h>
 #include <new>
 #include <string>
@@ -44,7 +44,7 @@ HRESULT CParts::Load(BSTR filename)
         DeleteModel();
         lastName_.Assign(filename);
         // A name that runs on past a zero would open the file named by its first part.
-        if (zyk::image::RunsPastZero(filename))
+        if (zyk::file::RunsPastZero(filename))
             throw failure(DXFILEERR_FILENOTFOUND, "Failed to Load the requested X File.");
 
         // The name in the ANSI code page, lower-cased; the file system matches it whatever

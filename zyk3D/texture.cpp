@@ -8,7 +8,7 @@
 #include "texturestore.h"
 #include "com/text.h"
 #include "com/trace.h"
-#include "image/file.h"
+#include "file/file.h"
 #include <bit>
 #include <d3dx.h>
 #include <new>
@@ -141,7 +141,7 @@ HRESULT CTexture::LoadBitmap(BSTR filename)
             name_.clear();
             if (!filename || !*filename) throw failure(E_FAIL, "Invalid Filename.");
             // A name that runs on past a zero names no file: it fails as a file not found.
-            if (zyk::image::RunsPastZero(filename))
+            if (zyk::file::RunsPastZero(filename))
                 throw failure(DDERR_NOTFOUND, zyk::com::TextOf(kCreateTexture, DDERR_NOTFOUND, IDS_UNKNOWNERROR));
             // A name the ANSI code page would change (a best-fit "W" for U+0174) would open
             // another file: it is refused.

@@ -6,7 +6,8 @@
 #include "com/boundary.h"
 #include "com/ptr.h"
 #include "formats/tga.h"
-#include "image/file.h"
+#include "file/file.h"
+#include "image/bitmapfile.h"
 #include "image/pixels.h"
 #include "image/texture.h"
 
@@ -130,7 +131,7 @@ HRESULT LoadTargaFile(CTextureContainer* record, const char* path)
 {
     std::vector<uint8_t> bytes;
     try {
-        if (!zyk::image::ReadWholeFile(path, bytes)) return E_FAIL;
+        if (!zyk::file::ReadWholeFile(path, bytes)) return E_FAIL;
     } catch (const std::bad_alloc&) {
         return E_FAIL;
     }

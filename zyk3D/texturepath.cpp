@@ -2,7 +2,7 @@
 #include "texturepath.h"
 #include "storecall.h"
 #include "com/text.h"
-#include "image/file.h"
+#include "file/file.h"
 
 #include <ddraw.h>
 #include <cstdio>
@@ -51,9 +51,9 @@ HRESULT FindTextureFile(const char* name, char (&path)[kStoreNameMax + 1])
     if (!JoinPath(path, folder, name)) return E_INVALIDARG;
     // The names are exact ANSI text: widened back, they reach the file system as given.
     // Disk files only: a device such as COM1 would keep its reader waiting.
-    if (zyk::image::IsDiskFile(path)) return S_OK;
+    if (zyk::file::IsDiskFile(path)) return S_OK;
     char sdk[kSdkMediaPathSize];
-    if (GetSdkMediaPath(sdk) && JoinPath(path, sdk, name) && zyk::image::IsDiskFile(path)) return S_OK;
+    if (GetSdkMediaPath(sdk) && JoinPath(path, sdk, name) && zyk::file::IsDiskFile(path)) return S_OK;
     return DDERR_NOTFOUND;
 }
 

@@ -7,7 +7,7 @@
 #include "com/ptr.h"
 #include "com/text.h"
 #include "com/trace.h"
-#include "image/file.h"
+#include "file/file.h"
 #include "math/math3d.h"
 #include "formats/xdata.h"
 
@@ -145,7 +145,7 @@ struct Loading {
 // for bytes): that gives the code it would have given for a missing file.
 HRESULT Enumerate(Loading& l, const char* path)
 {
-    if (!zyk::image::IsDiskFile(path)) return DXFILEERR_FILENOTFOUND;
+    if (!zyk::file::IsDiskFile(path)) return DXFILEERR_FILENOTFOUND;
     return l.file->CreateEnumObject(const_cast<char*>(path), DXFILELOAD_FROMFILE, l.objects.Out());
 }
 
@@ -189,7 +189,7 @@ HRESULT CheckShape(const std::string& path)
     std::vector<uint8_t> bytes;
     fmt::XFileShape shape;
     try {
-        if (!zyk::image::ReadWholeFile(path.c_str(), bytes)) return S_OK; // the reader gives its own answer
+        if (!zyk::file::ReadWholeFile(path.c_str(), bytes)) return S_OK; // the reader gives its own answer
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }

@@ -1,6 +1,7 @@
 // Bitmaps on DirectDraw surfaces: copying, colour keys, saving a surface and reading a palette.
 #include "bitmap.h"
-#include "image/file.h"
+#include "file/file.h"
+#include "image/bitmapfile.h"
 #include "formats/bmp.h"
 #include <algorithm>
 #include <cstdio>
@@ -115,7 +116,7 @@ HRESULT SaveSurfaceBitmap(IDirectDrawSurface7* surface, const wchar_t* path)
         fh.bfOffBits = sizeof fh + sizeof bi.bmiHeader;
         fh.bfSize = fh.bfOffBits + image;
         bi.bmiHeader.biSizeImage = image;
-        const bool written = zyk::image::WriteWholeFile(path, "wb", [&](FILE* f) {
+        const bool written = zyk::file::WriteWholeFile(path, "wb", [&](FILE* f) {
             return fwrite(&fh, sizeof fh, 1, f) == 1 && fwrite(&bi.bmiHeader, sizeof bi.bmiHeader, 1, f) == 1 &&
                    fwrite(bits, 1, image, f) == image;
         });
@@ -129,7 +130,7 @@ HBITMAP LoadBitmapFile(const wchar_t* path, size_t maxBytes)
 {
     if (!path || !*path) return nullptr;
     std::vector<uint8_t> bytes;
-    if (!zyk::image::ReadWholeFile(path, bytes, maxBytes)) return nullptr;
+    if (!zyk::file::ReadWholeFile(path, bytes, maxBytes)) return nullptr;
     zyk::formats::BmpInfo info;
     if (zyk::formats::CheckBmp(bytes.data(), bytes.size(), info) != zyk::formats::BmpResult::Ok) return nullptr;
     if (!info.topDown) return zyk::image::LoadCheckedBitmap(path, maxBytes);
@@ -185,7 +186,7 @@ bool FromResource(const wchar_t* name, PALETTEENTRY (&entries)[256], bool& found
 bool FromFile(const wchar_t* name, PALETTEENTRY (&entries)[256])
 {
     std::vector<uint8_t> bytes;
-    if (!zyk::image::ReadWholeFile(name, bytes, 64u << 20)) return false;
+    if (!zyk::file::ReadWholeFile(name, bytes, 64u << 20)) return false;
     const size_t headers = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
     if (bytes.size() < headers || bytes[0] != 'B' || bytes[1] != 'M') return false;
     BITMAPINFOHEADER header;

@@ -1,7 +1,7 @@
 // CGfxObject: its surface, colour key, Create, Draw onto the back surface, and Save as a bitmap file.
 #include "object.h"
 #include "bitmap.h"
-#include "image/file.h"
+#include "file/file.h"
 #include <algorithm>
 
 using gfx::CodeText;
@@ -180,7 +180,7 @@ HRESULT CGfxObject::Save(BSTR filename)
 {
     return Member([&] {
         if (!Surface()) throw failure(E_POINTER, "Surface Not Initialised.");
-        if (zyk::image::RunsPastZero(filename)) throw failure(E_FAIL, "Failed to Save Bitmap.");
+        if (zyk::file::RunsPastZero(filename)) throw failure(E_FAIL, "Failed to Save Bitmap.");
         if (!filename || !*filename) throw failure(E_INVALIDARG, "No Filename was given.");
         if (gfx::NameLength(filename) > gfx::kNameMax) throw failure(E_INVALIDARG, "Invalid Filename.");
         HRESULT hr = SaveSurfaceBitmap(Surface(), filename);

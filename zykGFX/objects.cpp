@@ -1,7 +1,7 @@
 // CGfxObjects: Add, which loads a bitmap object from a file under its file name, and the objects' DirectDraw.
 #include "objects.h"
 #include "bitmap.h"
-#include "image/file.h"
+#include "file/file.h"
 #include "com/create.h"
 #include "com/generation.h"
 
@@ -50,7 +50,7 @@ HRESULT CGfxObjects::get_Add(BSTR filename, long width, long height, long videoM
 
         HBITMAP bitmap = nullptr;
         BITMAP bm{};
-        if (zyk::image::RunsPastZero(filename)) throw failure(E_FAIL, "Failed to Load Bitmap.");
+        if (zyk::file::RunsPastZero(filename)) throw failure(E_FAIL, "Failed to Load Bitmap.");
         if (filename && *filename) {
             if (gfx::NameLength(filename) > gfx::kNameMax) throw failure(E_FAIL, "Failed to Load Bitmap.");
             bitmap = LoadBitmapFile(filename, kBitmapFileMax);

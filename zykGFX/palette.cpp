@@ -2,7 +2,7 @@
 #include "palette.h"
 #include "com/generation.h"
 #include "bitmap.h"
-#include "image/file.h"
+#include "file/file.h"
 #include "com/text.h"
 #include <algorithm>
 #include <cstring>
@@ -142,7 +142,7 @@ HRESULT CPalette::Load(BSTR filename)
 {
     return Member([&] {
         if (!dd_) throw failure(E_FAIL, "DirectDraw Not Initialised.");
-        if (gfx::NameLength(filename) > gfx::kNameMax || zyk::image::RunsPastZero(filename))
+        if (gfx::NameLength(filename) > gfx::kNameMax || zyk::file::RunsPastZero(filename))
             throw failure(E_FAIL, "Failed to Load Palette.");
         PALETTEENTRY loaded[256];
         bool read;

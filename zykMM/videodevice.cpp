@@ -2,7 +2,7 @@
 #include "videodevice.h"
 #include "com/failure.h"
 #include "com/handed.h"
-#include "image/file.h"
+#include "file/file.h"
 
 using zyk::com::Check;
 using zyk::com::Ptr;
@@ -54,7 +54,7 @@ HRESULT CVideoDevice::Load(BSTR filename)
         IVideoWindow* video = Video();
         // Disk files only, checked before the graph reads the name itself: a device such as
         // COM1 would keep it waiting, and a name that runs on past a zero names another file.
-        if (zyk::image::RunsPastZero(filename) || (filename && *filename && !zyk::image::IsDiskFile(filename)))
+        if (zyk::file::RunsPastZero(filename) || (filename && *filename && !zyk::file::IsDiskFile(filename)))
             throw failure(HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), "Load Video Failed.");
         Check(graph_->RenderFile(filename ? filename : L"", nullptr), "Load Video Failed.");
         Check(video->put_Owner(reinterpret_cast<OAHWND>(window_)), "Setting Owner Failed.");

@@ -2,7 +2,7 @@
 #include "buffer.h"
 #include "com/create.h"
 #include "waveload.h"
-#include "image/file.h"
+#include "file/file.h"
 #include "com/text.h"
 #include <new>
 #include <string>
@@ -144,7 +144,7 @@ HRESULT CBuffer::Load(BSTR filename, VARIANT_BOOL use3D)
         if (!ds) throw failure(E_POINTER, "Buffer Not Initialised.");
         ReleaseSound();
         // A longer name is not tried cut short, nor one that runs on past a zero.
-        if (bytes > MAX_PATH || zyk::image::RunsPastZero(filename)) return E_FAIL;
+        if (bytes > MAX_PATH || zyk::file::RunsPastZero(filename)) return E_FAIL;
         const bool threeD = (use3D & 0xFFFF) != 0;
         IDirectSoundBuffer* loaded = threeD ? LoadWave3DBuffer(ds, name) : LoadWaveBuffer(ds, name);
         if (!loaded) return E_FAIL;

@@ -1,7 +1,7 @@
 // Loading a WAVE sound from a resource or a file into a secondary buffer, and making the listener's buffer.
 #include "waveload.h"
 #include "formats/wave.h"
-#include "image/file.h"
+#include "file/file.h"
 #include <cstring>
 #include <vector>
 
@@ -22,7 +22,7 @@ class MappedFile {
 public:
     explicit MappedFile(const wchar_t* name)
     {
-        if (!zyk::image::IsDiskFile(name)) return;
+        if (!zyk::file::IsDiskFile(name)) return;
         HANDLE file = CreateFileW(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
         if (file == INVALID_HANDLE_VALUE) return;
         DWORD high = 0;

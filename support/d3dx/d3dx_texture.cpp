@@ -5,7 +5,7 @@
 
 #include "formats/bmp.h"
 #include "formats/tga.h"
-#include "image/file.h"
+#include "file/file.h"
 #include "image/pixels.h"
 #include "image/texture.h"
 
@@ -106,7 +106,7 @@ HRESULT DecodeTarga(const std::vector<uint8_t>& bytes, Image& image)
 HRESULT LoadImageFile(const char* name, Image& image)
 {
     std::vector<uint8_t> bytes;
-    if (!zyk::image::ReadWholeFile(name, bytes)) return DDERR_NOTFOUND;
+    if (!zyk::file::ReadWholeFile(name, bytes)) return DDERR_NOTFOUND;
     if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') return DecodeBitmap(bytes, image);
     if (EndsWithTga(name)) return DecodeTarga(bytes, image);
     return D3DXERR_UNSUPPORTEDFILEFORMAT;

@@ -1,7 +1,6 @@
-// Files read and written whole: the bytes of a file, a file that replaces another only once
-// it is written in full, and a bitmap file handed to the platform's loader only once its
-// headers have been checked against the bytes present; and the checks that a name given
-// for a file names one on a disk.
+// Files read and written whole: the bytes of a file, and a file that replaces another only
+// once it is written in full; and the checks that a name given for a file names one on a
+// disk.
 #pragma once
 #include <windows.h>
 #include <oleauto.h>
@@ -11,7 +10,7 @@
 #include <functional>
 #include <vector>
 
-namespace zyk::image {
+namespace zyk::file {
 
 // Each takes the file's name as the client gave it (wide, handed to the platform's
 // wide-character file functions as it stands) or as ANSI text, which is widened exactly.
@@ -46,10 +45,4 @@ bool ReadWholeFile(const char* path, std::vector<uint8_t>& bytes, size_t maxByte
 bool WriteWholeFile(const wchar_t* path, const char* mode, const std::function<bool(FILE*)>& write);
 bool WriteWholeFile(const char* path, const char* mode, const std::function<bool(FILE*)>& write);
 
-// A DIB section of a .bmp file whose headers agree with its size; nullptr for a null or
-// empty path, a missing, unreadable, malformed or truncated file (the platform's loader
-// would read past its end) or one longer than maxBytes. Throws as ReadWholeFile does.
-HBITMAP LoadCheckedBitmap(const wchar_t* path, size_t maxBytes = SIZE_MAX);
-HBITMAP LoadCheckedBitmap(const char* path, size_t maxBytes = SIZE_MAX);
-
-} // namespace zyk::image
+} // namespace zyk::file

@@ -1,14 +1,13 @@
-// Files read and written whole, and checked bitmap files (see file.h).
+// Files read and written whole, and the checks that a name is a file on a disk (see file.h).
 #include "file.h"
 
-#include "formats/bmp.h"
 #include "com/text.h"
 
 #include <cstdio>
 #include <io.h>
 #include <string>
 
-namespace zyk::image {
+namespace zyk::file {
 
 namespace {
 
@@ -129,22 +128,4 @@ bool WriteWholeFile(const char* path, const char* mode, const std::function<bool
     return WriteWholeFile(zyk::com::FromAnsi(path).c_str(), mode, write);
 }
 
-HBITMAP LoadCheckedBitmap(const wchar_t* path, size_t maxBytes)
-{
-    if (!path || !*path) return nullptr;
-    {
-        // The bytes are let go before the platform's loader reads the file itself.
-        std::vector<uint8_t> bytes;
-        if (!ReadWholeFile(path, bytes, maxBytes)) return nullptr;
-        formats::BmpInfo info;
-        if (formats::CheckBmp(bytes.data(), bytes.size(), info) != formats::BmpResult::Ok) return nullptr;
-    }
-    return static_cast<HBITMAP>(LoadImageW(nullptr, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
-}
-
-HBITMAP LoadCheckedBitmap(const char* path, size_t maxBytes)
-{
-    return LoadCheckedBitmap(zyk::com::FromAnsi(path).c_str(), maxBytes);
-}
-
-} // namespace zyk::image
+} // namespace zyk::file
