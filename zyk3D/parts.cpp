@@ -50,13 +50,9 @@ HRESULT CParts::Load(BSTR filename)
         // The name in the ANSI code page, lower-cased; the file system matches it whatever
         // the case of the file's own name. A name the code page holds only as another name
         // is not opened under that other name.
-        std::string name;
-        bool exact = false;
-        try {
-            exact = zyk::com::ToAnsiExact(filename, name);
-        } catch (const std::bad_alloc&) {
-            return; // no room for the name: nothing is loaded
-        }
+        const std::optional<std::string> converted = zyk::com::ToAnsiExact(filename);
+        const bool exact = converted.has_value();
+        std::string name = converted.value_or(std::string());
         CharLowerBuffA(name.data(), static_cast<DWORD>(name.size()));
 
         if (exact ? EndsInX(name) : EndsInX(std::wstring_view(filename ? filename : L""))) {

@@ -145,13 +145,9 @@ HRESULT CTexture::LoadBitmap(BSTR filename)
                 throw failure(DDERR_NOTFOUND, zyk::com::TextOf(kCreateTexture, DDERR_NOTFOUND, IDS_UNKNOWNERROR));
             // A name the ANSI code page would change (a best-fit "W" for U+0174) would open
             // another file: it is refused.
-            bool exact = false;
-            try {
-                exact = zyk::com::ToAnsiExact(filename, name);
-            } catch (const std::bad_alloc&) {
-                throw failure(E_OUTOFMEMORY, IDS_OUTOFMEMORY);
-            }
-            if (!exact || name.empty()) throw failure(E_FAIL, "Invalid Filename.");
+            const std::optional<std::string> exact = zyk::com::ToAnsiExact(filename);
+            if (!exact || exact->empty()) throw failure(E_FAIL, "Invalid Filename.");
+            name = *exact;
             name_ = name;
             hasName_ = true;
             ZYK_TRACE("Deleting Previous Container object.\n");

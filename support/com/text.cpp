@@ -1,6 +1,7 @@
 // ToAnsi, ToAnsiExact, FromAnsi and AnsiToBstr: text between BSTRs and the ANSI code page.
 #include "text.h"
 
+#include <new>
 #include <utility>
 
 namespace zyk::com {
@@ -17,22 +18,24 @@ std::string ToAnsi(const wchar_t* text)
     return out;
 }
 
-bool ToAnsiExact(const wchar_t* text, std::string& out)
+std::optional<std::string> ToAnsiExact(const wchar_t* text)
 {
-    out.clear();
-    if (!text || !*text) return true;
+    if (!text || !*text) return std::string();
     BOOL usedDefault = FALSE;
     const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text, -1, nullptr, 0, nullptr, &usedDefault);
-    if (n <= 1 || usedDefault) return false;
-    std::string ansi(static_cast<size_t>(n), '\0');
-    if (!WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text, -1, ansi.data(), n, nullptr, &usedDefault) ||
-        usedDefault)
-        return false;
-    ansi.resize(static_cast<size_t>(n) - 1);
-    // Read back: the text is exact only when the code page gives the same characters again.
-    if (FromAnsi(ansi.c_str()) != text) return false;
-    out = std::move(ansi);
-    return true;
+    if (n <= 1 || usedDefault) return std::nullopt;
+    try {
+        std::string ansi(static_cast<size_t>(n), '\0');
+        if (!WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text, -1, ansi.data(), n, nullptr, &usedDefault) ||
+            usedDefault)
+            return std::nullopt;
+        ansi.resize(static_cast<size_t>(n) - 1);
+        // Read back: the text is exact only when the code page gives the same characters again.
+        if (FromAnsi(ansi.c_str()) != text) return std::nullopt;
+        return ansi;
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
 }
 
 std::wstring FromAnsi(const char* text)

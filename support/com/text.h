@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <oleauto.h>
 #include <cstddef>
+#include <optional>
 #include <string>
 
 namespace zyk::com {
@@ -16,11 +17,11 @@ inline constexpr size_t kAnsiPathMax = MAX_PATH - 1;
 // page's default character. Throws std::bad_alloc when there is no memory for the text.
 std::string ToAnsi(const wchar_t* text);
 
-// Wide text in the ANSI code page only where every character has its own code there: false
-// (and out empty) when a character would become another one (a best-fit or default
-// character), so that a name never reaches the platform as a different name. NULL gives the
-// empty text. Throws std::bad_alloc as ToAnsi does.
-bool ToAnsiExact(const wchar_t* text, std::string& out);
+// Wide text in the ANSI code page only where every character has its own code there:
+// nothing when a character would become another one (a best-fit or default character), so
+// that a name never reaches the platform as a different name, or when there is no memory
+// for the text. NULL gives the empty text. Never throws.
+std::optional<std::string> ToAnsiExact(const wchar_t* text);
 
 // ANSI text (NULL gives the empty text) as wide text, for the wide-character file functions.
 std::wstring FromAnsi(const char* text);
