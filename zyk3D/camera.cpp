@@ -123,10 +123,10 @@ CCamera::CCamera()
     view_ = zyk::math::Identity();
     Member([&] {
         ZYK_TRACE("Initialising Positional Details.\n");
-        position_ = zyk::com::Create<IPosition>(CLSID_Position, IID_IPosition, "Position Not Registered.");
+        position_ = zyk::com::Create<IPosition>(CLSID_Position, "Position Not Registered.");
         position_->put_Z(10.0f);
         ZYK_TRACE("Initialising Lookat Details.\n");
-        lookAt_ = zyk::com::Create<IPosition>(CLSID_Position, IID_IPosition, "Position Not Registered.");
+        lookAt_ = zyk::com::Create<IPosition>(CLSID_Position, "Position Not Registered.");
         projection_ = camera::Projection(kFieldOfView, kAspect, kNear, kFar);
     });
 }

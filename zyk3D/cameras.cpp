@@ -27,7 +27,7 @@ HRESULT CCameras::get_Add(BSTR name, IDispatch** out)
         if (!device_) throw failure(E_POINTER, "Device Not Initialised.");
         zyk::com::CheckedOut(out, IDS_NULLPOINTER);
         ZYK_TRACE("Creating Camera.\n");
-        Ptr<ICamera> camera = zyk::com::Create<ICamera>(CLSID_Camera, IID_ICamera, "Camera Not Registered.");
+        Ptr<ICamera> camera = zyk::com::Create<ICamera>(CLSID_Camera, "Camera Not Registered.");
         ZYK_TRACE("Setting Camera Attributes.\n");
         camera->put_Device(device_.Handle());
         items_.Put(name, camera.Get());
@@ -65,7 +65,7 @@ HRESULT CCameras::Load(long f)
                     if (FAILED(get_Add(temp.Get(), made.Out())) || !made) return Ptr<ICamera>();
                     return made.As<ICamera>(IID_ICamera);
                 },
-                [] { return zyk::com::Create<ICamera>(CLSID_Camera, IID_ICamera); }, [](ICamera*) {});
+                [] { return zyk::com::Create<ICamera>(CLSID_Camera); }, [](ICamera*) {});
         });
     });
 }

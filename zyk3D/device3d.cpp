@@ -21,19 +21,17 @@ CDevice3D::CDevice3D()
     // The first child that cannot be created stops the sequence; the object exists all
     // the same, and members that need a missing child say so.
     Member([&] {
-        cameras_ = zyk::com::Create<ICameras>(CLSID_Cameras, IID_ICameras, "Cameras Not Registered.");
-        fog_ = zyk::com::Create<IFog>(CLSID_Fog, IID_IFog, "Fog Not Registered.");
-        flares_ = zyk::com::Create<IFlares>(CLSID_Flares, IID_IFlares, "Flares Not Registered.");
-        ambient_ = zyk::com::Create<IColour>(CLSID_Colour, IID_IColour, "Colour Not Registered.");
-        lights_ = zyk::com::Create<ILights>(CLSID_Lights, IID_ILights, "Lights Not Registered.");
-        objects_ = zyk::com::Create<IObjects>(CLSID_Objects, IID_IObjects, "Objects Not Registered.");
-        simpleObjects_ =
-            zyk::com::Create<ISimpleObjects>(CLSID_SimpleObjects, IID_ISimpleObjects, "SimpleObjects Not Registered.");
-        textures_ = zyk::com::Create<ITextures>(CLSID_Textures, IID_ITextures, "Textures Not Registered.");
-        textureFormats_ = zyk::com::Create<ITextureFormats>(CLSID_TextureFormats, IID_ITextureFormats,
-                                                            "TextureFormats Not Registered.");
-        sprites_ = zyk::com::Create<ISprites>(CLSID_Sprites, IID_ISprites, "Sprites Not Registered.");
-        deviceCaps_ = zyk::com::Create<IDeviceCaps>(CLSID_DeviceCaps, IID_IDeviceCaps, "DeviceCaps Not Registered.");
+        cameras_ = zyk::com::Create<ICameras>(CLSID_Cameras, "Cameras Not Registered.");
+        fog_ = zyk::com::Create<IFog>(CLSID_Fog, "Fog Not Registered.");
+        flares_ = zyk::com::Create<IFlares>(CLSID_Flares, "Flares Not Registered.");
+        ambient_ = zyk::com::Create<IColour>(CLSID_Colour, "Colour Not Registered.");
+        lights_ = zyk::com::Create<ILights>(CLSID_Lights, "Lights Not Registered.");
+        objects_ = zyk::com::Create<IObjects>(CLSID_Objects, "Objects Not Registered.");
+        simpleObjects_ = zyk::com::Create<ISimpleObjects>(CLSID_SimpleObjects, "SimpleObjects Not Registered.");
+        textures_ = zyk::com::Create<ITextures>(CLSID_Textures, "Textures Not Registered.");
+        textureFormats_ = zyk::com::Create<ITextureFormats>(CLSID_TextureFormats, "TextureFormats Not Registered.");
+        sprites_ = zyk::com::Create<ISprites>(CLSID_Sprites, "Sprites Not Registered.");
+        deviceCaps_ = zyk::com::Create<IDeviceCaps>(CLSID_DeviceCaps, "DeviceCaps Not Registered.");
     });
 }
 

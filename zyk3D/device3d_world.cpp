@@ -20,9 +20,9 @@ constexpr const char* kLoadFailed = "Failed to Load the World File.";
 // The child that writes a section: the device's own, or for a child that is missing (after
 // Free) a fresh one that is not kept, so that the file still holds every section.
 template <class Child>
-zyk::com::Ptr<Child> Writer(const zyk::com::Ptr<Child>& child, const CLSID& clsid, const IID& iid)
+zyk::com::Ptr<Child> Writer(const zyk::com::Ptr<Child>& child, const CLSID& clsid)
 {
-    return child ? child : zyk::com::Create<Child>(clsid, iid, nullptr, nullptr, zyk::com::Through::Com);
+    return child ? child : zyk::com::Create<Child>(clsid, nullptr, nullptr, zyk::com::Through::Com);
 }
 
 // The file to load, under the name as the client gave it, as a byte stream that no other
@@ -75,11 +75,11 @@ void CDevice3D::WriteOrReadWorld(BSTR filename, bool save)
     // A load makes each object's children: their class objects are fetched once for it.
     CreationScope creating;
     if (save) {
-        const auto cameras = Writer(cameras_, CLSID_Cameras, IID_ICameras);
-        const auto fog = Writer(fog_, CLSID_Fog, IID_IFog);
-        const auto lights = Writer(lights_, CLSID_Lights, IID_ILights);
-        const auto textures = Writer(textures_, CLSID_Textures, IID_ITextures);
-        const auto objects = Writer(objects_, CLSID_Objects, IID_IObjects);
+        const auto cameras = Writer(cameras_, CLSID_Cameras);
+        const auto fog = Writer(fog_, CLSID_Fog);
+        const auto lights = Writer(lights_, CLSID_Lights);
+        const auto textures = Writer(textures_, CLSID_Textures);
+        const auto objects = Writer(objects_, CLSID_Objects);
         if (!cameras || !fog || !lights || !textures || !objects) throw failure(E_FAIL, kSaveFailed);
         // Written as text: each newline is stored as CR LF.
         const bool whole = zyk::file::WriteWholeFile(filename, "w", [&](FILE* f) {

@@ -85,7 +85,7 @@ void CDevices::FileAdapters()
         D3DX_DEVICEDESC desc{};
         // A device D3DX cannot describe would be filed nameless as device 0: skip it.
         if (FAILED(D3DXGetDeviceDescription(i, &desc))) continue;
-        Ptr<IDevice3D> device = zyk::com::Create<IDevice3D>(CLSID_Device3D, IID_IDevice3D);
+        Ptr<IDevice3D> device = zyk::com::Create<IDevice3D>(CLSID_Device3D);
         if (!device) continue;
         device->put_GUID(static_cast<long>(reinterpret_cast<LONG_PTR>(&desc.d3dDeviceID)));
         desc.driverDesc[sizeof desc.driverDesc - 1] = 0;

@@ -44,7 +44,7 @@ const char kEndOutsideLinear[] = "Linear Fog Only Supports End Position.";
 CFog::CFog()
 {
     TakesOnHandOn([this](const zyk::com::Handing& h) { return put_Device(h.Of(IID_IDirect3DDevice7)); });
-    Member([&] { colour_ = zyk::com::Create<IColour>(CLSID_Colour, IID_IColour, "Colour Not Registered."); });
+    Member([&] { colour_ = zyk::com::Create<IColour>(CLSID_Colour, "Colour Not Registered."); });
 }
 
 CFog::~CFog() { colour_.Reset(); }

@@ -49,9 +49,9 @@ CLight::CLight() : range_(light::MaximumRange())
     ZYK_TRACE("Initialising Light.\n");
     Member([&] {
         for (zyk::com::Ptr<IColour>* colour : {&colour_, &specular_, &diffuse_, &ambient_})
-            *colour = zyk::com::Create<IColour>(CLSID_Colour, IID_IColour, "Colour Not Registered.");
-        position_ = zyk::com::Create<IPosition>(CLSID_Position, IID_IPosition, "Position Not Registered.");
-        direction_ = zyk::com::Create<IPosition>(CLSID_Position, IID_IPosition, "Position Not Registered.");
+            *colour = zyk::com::Create<IColour>(CLSID_Colour, "Colour Not Registered.");
+        position_ = zyk::com::Create<IPosition>(CLSID_Position, "Position Not Registered.");
+        direction_ = zyk::com::Create<IPosition>(CLSID_Position, "Position Not Registered.");
     });
 }
 

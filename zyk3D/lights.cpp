@@ -106,7 +106,7 @@ HRESULT CLights::get_Add(LightTypes type, float x, float y, float z, float red, 
         D3DDEVICEDESC7 desc{};
         if (SUCCEEDED(device_->GetCaps(&desc))) CheckType(type, desc.dwVertexProcessingCaps);
 
-        Ptr<ILight> light = zyk::com::Create<ILight>(CLSID_Light, IID_ILight, "Light Not Registered.");
+        Ptr<ILight> light = zyk::com::Create<ILight>(CLSID_Light, "Light Not Registered.");
         light->put_Direct3D(direct3d_.Handle());
         light->put_Device(device_.Handle());
         light->put_Type(type);
@@ -180,7 +180,7 @@ HRESULT CLights::Load(long f)
                     made)
                     light = made.As<ILight>(IID_ILight);
                 else
-                    light = zyk::com::Create<ILight>(CLSID_Light, IID_ILight);
+                    light = zyk::com::Create<ILight>(CLSID_Light);
                 if (!light) break;
                 light->Load(f);
             }

@@ -33,7 +33,7 @@ CMaterial::CMaterial()
     // ones made before it, and the getters of the others say so.
     Member([&] {
         for (int slot = kAmbient; slot < kSlots; ++slot)
-            children_[slot] = zyk::com::Create<IColour>(CLSID_Colour, IID_IColour, kChildTexts[slot].notRegistered);
+            children_[slot] = zyk::com::Create<IColour>(CLSID_Colour, kChildTexts[slot].notRegistered);
     });
 }
 

@@ -22,12 +22,12 @@ CObject::CObject()
     // A child that cannot be made fails the object's making (what is thrown here is its
     // creation's answer). The material's first Update finds no device yet; what it reports
     // is not the construction's, and the boundary it runs in leaves nothing of it.
-    material_ = zyk::com::Create<IMaterial>(CLSID_Material, IID_IMaterial, "Material Not Registered.");
+    material_ = zyk::com::Create<IMaterial>(CLSID_Material, "Material Not Registered.");
     Member([&] { material_->Update(); });
-    position_ = zyk::com::Create<IPosition>(CLSID_Position, IID_IPosition, "Position Not Registered.");
-    colour_ = zyk::com::Create<IColour>(CLSID_Colour, IID_IColour, "Colour Not Registered.");
-    points_ = zyk::com::Create<IPoints>(CLSID_Points, IID_IPoints, "Points Not Registered.");
-    parts_ = zyk::com::Create<IParts>(CLSID_Parts, IID_IParts, "Parts Not Registered.");
+    position_ = zyk::com::Create<IPosition>(CLSID_Position, "Position Not Registered.");
+    colour_ = zyk::com::Create<IColour>(CLSID_Colour, "Colour Not Registered.");
+    points_ = zyk::com::Create<IPoints>(CLSID_Points, "Points Not Registered.");
+    parts_ = zyk::com::Create<IParts>(CLSID_Parts, "Parts Not Registered.");
     TieChildren();
 }
 

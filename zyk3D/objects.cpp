@@ -24,7 +24,7 @@ CObjects::~CObjects() { items_.Clear(); }
 
 Ptr<IObject> CObjects::Make(BSTR name, VARIANT_BOOL visible)
 {
-    Ptr<IObject> object = zyk::com::Create<IObject>(CLSID_Object, IID_IObject, "Object Not Registered.");
+    Ptr<IObject> object = zyk::com::Create<IObject>(CLSID_Object, "Object Not Registered.");
     items_.Put(name, object.Get());
     // The object carries its key as its name, so that a saved world keeps objects apart.
     object->put_Name(name);
@@ -102,7 +102,7 @@ HRESULT CObjects::Load(long f)
                     if (FAILED(get_Add(temp.Get(), VARIANT_TRUE, made.Out())) || !made) return Ptr<IObject>();
                     return made.As<IObject>(IID_IObject);
                 },
-                [] { return zyk::com::Create<IObject>(CLSID_Object, IID_IObject); },
+                [] { return zyk::com::Create<IObject>(CLSID_Object); },
                 // Handing the Direct3D object down again ties the object's children again
                 // under it, without sending anything to the device.
                 [&](IObject* object) { object->put_Direct3D(direct3d_.Handle()); });

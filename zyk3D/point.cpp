@@ -49,7 +49,7 @@ void Transform(IPosition* position, const Matrix& transform) { Transform(positio
 CPoint::CPoint()
 {
     Member([&] {
-        position_ = zyk::com::Create<IPosition>(CLSID_Position, IID_IPosition);
+        position_ = zyk::com::Create<IPosition>(CLSID_Position);
         if (!position_) throw failure(E_POINTER, "Failed to Initialise Position.");
     });
 }

@@ -50,7 +50,7 @@ HRESULT CPoints::get_Add(float x, float y, float z, IDispatch** out)
         // COM for the calling thread while the point is made; the point keeps its own.
         zyk::com::Apartment com;
 
-        Ptr<IPoint> point = zyk::com::Create<IPoint>(CLSID_Point, IID_IPoint, "Point Not Registered.");
+        Ptr<IPoint> point = zyk::com::Create<IPoint>(CLSID_Point, "Point Not Registered.");
         // The first free number: the count before the insert while no point has been
         // removed, and never the key of a point that is still in the collection.
         const std::wstring key = items_.FreeKey(L"Point");

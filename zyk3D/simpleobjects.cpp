@@ -30,8 +30,7 @@ HRESULT CSimpleObjects::Add(BSTR name, SimpleObjectTypes type, IDispatch** out, 
     return Member([&]() -> HRESULT {
         zyk::com::CheckedOut(out, IDS_NULLPOINTER);
         *out = nullptr;
-        Ptr<ISimpleObject> shape =
-            zyk::com::Create<ISimpleObject>(CLSID_SimpleObject, IID_ISimpleObject, "SimpleObject Not Registered.");
+        Ptr<ISimpleObject> shape = zyk::com::Create<ISimpleObject>(CLSID_SimpleObject, "SimpleObject Not Registered.");
         items_.Put(name, shape.Get());
         shape->put_Device(device_.Handle());
         shape->put_Direct3D(direct3d_.Handle());

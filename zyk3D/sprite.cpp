@@ -24,7 +24,7 @@ CSprite::CSprite()
     name_ = zyk::com::Bstr(L"");
     Member([&] {
         for (Ptr<IPosition>* position : {&position_, &topLeft_, &topRight_, &bottomLeft_, &bottomRight_}) {
-            *position = zyk::com::Create<IPosition>(CLSID_Position, IID_IPosition);
+            *position = zyk::com::Create<IPosition>(CLSID_Position);
             if (!*position) throw failure(E_POINTER, "Failed to initialise Position.");
         }
     });

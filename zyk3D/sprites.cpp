@@ -29,7 +29,7 @@ HRESULT CSprites::get_Add(BSTR name, float transparent, float rotation, float sc
         if (!(transparent >= 0.0f && transparent <= 1.0f))
             throw failure(E_FAIL, "Transparency Setting Must be between 0.0 and 1.0.");
         zyk::com::CheckedOut(out, IDS_NULLPOINTER);
-        Ptr<ISprite> sprite = zyk::com::Create<ISprite>(CLSID_Sprite, IID_ISprite, "Sprite Not Registered.");
+        Ptr<ISprite> sprite = zyk::com::Create<ISprite>(CLSID_Sprite, "Sprite Not Registered.");
         sprite->put_Device(device_.Handle());
         sprite->put_Transparent(transparent);
         sprite->put_Rotation(rotation);

@@ -20,7 +20,7 @@ CTextures::CTextures()
     // Without its caps child the collection still works.
     Member(
         [&] {
-            caps_ = zyk::com::Create<ITextureCaps>(CLSID_TextureCaps, IID_ITextureCaps, "TextureCaps Not Registered.");
+            caps_ = zyk::com::Create<ITextureCaps>(CLSID_TextureCaps, "TextureCaps Not Registered.");
             capsTie_ = zyk::com::TieTo(caps_.Get(), OwnTie());
         },
         zyk::com::Catch::FailureOnly);
@@ -36,7 +36,7 @@ CTextures::~CTextures()
 
 Ptr<ITexture> CTextures::Make()
 {
-    Ptr<ITexture> texture = zyk::com::Create<ITexture>(CLSID_Texture, IID_ITexture, "Texture Not Registered.");
+    Ptr<ITexture> texture = zyk::com::Create<ITexture>(CLSID_Texture, "Texture Not Registered.");
     texture->put_Device(device_.Handle());
     return texture;
 }

@@ -97,7 +97,7 @@ bool CGfxDevice::CreateSubObjects()
         auto fresh = [](auto& child, const CLSID& clsid, const char* notRegistered) {
             using Itf = std::remove_reference_t<decltype(*child.Get())>;
             child.Reset();
-            child = zyk::com::Create<Itf>(clsid, __uuidof(Itf), notRegistered);
+            child = zyk::com::Create<Itf>(clsid, notRegistered);
         };
         if (objects_)
             objects_->Clear();

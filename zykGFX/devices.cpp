@@ -15,7 +15,7 @@ using DirectDrawEnumerateExFn = HRESULT(WINAPI*)(LPDDENUMCALLBACKEXA, void*, DWO
 
 CGfxDevices::CGfxDevices()
 {
-    version_ = zyk::com::Create<IVersion>(CLSID_Version, IID_IVersion, nullptr, nullptr, zyk::com::Through::Com);
+    version_ = zyk::com::Create<IVersion>(CLSID_Version, nullptr, nullptr, zyk::com::Through::Com);
     icon_ = static_cast<HICON>(LoadImageW(zyk::com::ThisModule().Instance(), MAKEINTRESOURCEW(IDI_DEVICES), IMAGE_ICON,
                                           32, 32, LR_DEFAULTCOLOR));
     Member([&] { EnumerateDevices(); });
@@ -51,8 +51,7 @@ BOOL WINAPI CGfxDevices::DDEnumCallback(GUID* guid, LPSTR description, LPSTR nam
 BOOL WINAPI CGfxDevices::DDEnumCallbackEx(GUID* guid, LPSTR description, LPSTR name, void* context, HMONITOR)
 {
     auto* self = static_cast<CGfxDevices*>(context);
-    Ptr<IDevice> device =
-        zyk::com::Create<IDevice>(CLSID_Device, IID_IDevice, nullptr, nullptr, zyk::com::Through::Com);
+    Ptr<IDevice> device = zyk::com::Create<IDevice>(CLSID_Device, nullptr, nullptr, zyk::com::Through::Com);
     if (!device) return FALSE;
     Bstr key = Bstr::FromAnsi(name);
     Bstr text = Bstr::FromAnsi(description);

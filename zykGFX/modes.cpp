@@ -48,7 +48,7 @@ void CModes::EnumerateModes()
 HRESULT WINAPI CModes::EnumModesCallback(DDSURFACEDESC2* desc, void* context)
 {
     auto* self = static_cast<CModes*>(context);
-    Ptr<IMode> mode = zyk::com::Create<IMode>(CLSID_Mode, IID_IMode);
+    Ptr<IMode> mode = zyk::com::Create<IMode>(CLSID_Mode);
     if (!mode || !desc) return DDENUMRET_OK;
     mode->put_Width(static_cast<long>(desc->dwWidth));
     mode->put_Height(static_cast<long>(desc->dwHeight));

@@ -42,8 +42,7 @@ HRESULT CGfxObjects::get_Add(BSTR filename, long width, long height, long videoM
     return Member([&] {
         *zyk::com::CheckedOut(out) = nullptr;
         HRESULT hr = S_OK;
-        Ptr<IObject> object =
-            zyk::com::Create<IObject>(CLSID_Object, IID_IObject, nullptr, &hr, zyk::com::Through::Com);
+        Ptr<IObject> object = zyk::com::Create<IObject>(CLSID_Object, nullptr, &hr, zyk::com::Through::Com);
         if (!object) throw failure(FAILED(hr) ? hr : E_FAIL, "Object Not Registered.");
         object->put_DD(dd_.Handle());
         object->put_BackSurface(back_.Handle());

@@ -50,7 +50,7 @@ void CInputDevices::Enumerate()
 BOOL CALLBACK CInputDevices::EnumCallback(LPCDIDEVICEINSTANCEA instance, void* context)
 {
     auto* self = static_cast<CInputDevices*>(context);
-    Ptr<IDevice> device = zyk::com::Create<IDevice>(CLSID_Device, IID_IDevice);
+    Ptr<IDevice> device = zyk::com::Create<IDevice>(CLSID_Device);
     if (!device) return DIENUM_STOP;
     Bstr name = Bstr::FromAnsi(instance->tszInstanceName);
     Bstr product = Bstr::FromAnsi(instance->tszProductName);

@@ -155,7 +155,7 @@ HRESULT CBuffer::Load(BSTR filename, VARIANT_BOOL use3D)
             return S_OK;
         }
         if (!advance_) {
-            advance_ = zyk::com::Create<IAdvBuffer>(CLSID_AdvBuffer, IID_IAdvBuffer);
+            advance_ = zyk::com::Create<IAdvBuffer>(CLSID_AdvBuffer);
             if (advance_) zyk::com::TieTo(advance_.Get(), OwnTie());
         }
         if (advance_) {

@@ -29,7 +29,7 @@ HRESULT CBuffers::get_Add(BSTR filename, VARIANT_BOOL use3D, IDispatch** out)
     return Member([&] {
         zyk::com::CheckedOut(out);
         *out = nullptr;
-        Ptr<IBuffer> buffer = zyk::com::Create<IBuffer>(CLSID_Buffer, IID_IBuffer, "Buffer Not Registered.");
+        Ptr<IBuffer> buffer = zyk::com::Create<IBuffer>(CLSID_Buffer, "Buffer Not Registered.");
         IDirectSound* ds = ds_.Get();
         if (!ds) throw failure(E_POINTER, "DirectSound Not Initialised.");
         buffer->put_DS(ds_.Handle());

@@ -36,7 +36,7 @@ void CSoundDevice::CreateBuffers()
 {
     Member([&] {
         HRESULT hr = S_OK;
-        buffers_ = zyk::com::Create<IBuffers>(CLSID_Buffers, IID_IBuffers, nullptr, &hr, zyk::com::Through::Com);
+        buffers_ = zyk::com::Create<IBuffers>(CLSID_Buffers, nullptr, &hr, zyk::com::Through::Com);
         if (!buffers_) throw failure(FAILED(hr) ? hr : E_FAIL, "Buffers Not Registered.");
         AdoptBuffers();
     });

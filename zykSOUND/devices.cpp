@@ -19,7 +19,7 @@ BOOL CALLBACK CSoundDevices::EnumSoundDriversCallback(GUID* guid, const char* de
     auto* self = static_cast<CSoundDevices*>(context);
     BOOL more = TRUE;
     self->Member([&] {
-        Ptr<IDevice> device = zyk::com::Create<IDevice>(CLSID_Device, IID_IDevice);
+        Ptr<IDevice> device = zyk::com::Create<IDevice>(CLSID_Device);
         if (!device) {
             more = FALSE;
             throw failure(E_FAIL, "Device Not Registered.");

@@ -7,8 +7,7 @@ CDrives::CDrives()
     const DWORD present = GetLogicalDrives();
     for (int bit = 0; bit < 26; ++bit) {
         if (!(present & (1u << bit))) continue;
-        zyk::com::Ptr<IDrive> drive =
-            zyk::com::Create<IDrive>(CLSID_Drive, IID_IDrive, nullptr, nullptr, zyk::com::Through::Com);
+        zyk::com::Ptr<IDrive> drive = zyk::com::Create<IDrive>(CLSID_Drive, nullptr, nullptr, zyk::com::Through::Com);
         if (!drive) continue;
         const wchar_t letter[2] = {static_cast<wchar_t>(L'A' + bit), 0};
         zyk::com::Bstr name(letter);

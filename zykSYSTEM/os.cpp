@@ -36,7 +36,7 @@ COS::COS()
 {
     if (FAILED(apartment_.Result())) failure(apartment_.Result(), "Unable to Initialise COM.").Report(ClsId(), Iid());
     HRESULT hr = S_OK;
-    version_ = zyk::com::Create<IOSVersion>(CLSID_OSVersion, IID_IOSVersion, nullptr, &hr, zyk::com::Through::Com);
+    version_ = zyk::com::Create<IOSVersion>(CLSID_OSVersion, nullptr, &hr, zyk::com::Through::Com);
     if (!version_) failure(FAILED(hr) ? hr : E_FAIL, "Unable to Create Version Interface.").Report(ClsId(), Iid());
 }
 

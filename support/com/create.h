@@ -99,13 +99,15 @@ private:
 // the process (CoRegisterClassObject) after the cache kept the module's own makes it.
 enum class Through { Cache, Com };
 
-// The one way to make a child, its reference adopted by the Ptr. With notRegistered, a class
-// that cannot be made throws failure(E_FAIL, notRegistered); without, the Ptr is empty and
-// *result (when given) holds COM's answer.
+// The one way to make a child, as its interface Itf (whose id the type carries), its
+// reference adopted by the Ptr. With notRegistered, a class that cannot be made throws
+// failure(E_FAIL, notRegistered); without, the Ptr is empty and *result (when given) holds
+// COM's answer.
 template <class Itf>
-Ptr<Itf> Create(const CLSID& clsid, const IID& iid, const char* notRegistered = nullptr, HRESULT* result = nullptr,
+Ptr<Itf> Create(const CLSID& clsid, const char* notRegistered = nullptr, HRESULT* result = nullptr,
                 Through through = Through::Cache)
 {
+    const IID& iid = __uuidof(Itf);
     Ptr<Itf> made;
     if (through == Through::Cache) {
         made = Ptr<Itf>::Adopt(reinterpret_cast<Itf*>(CreateComObject(clsid, iid, result)));

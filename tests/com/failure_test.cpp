@@ -128,9 +128,9 @@ TEST(CreateComObject, MissingInterfaceHasItsOwnLine)
 TEST(CreateComObject, ChildThrowsNotRegistered)
 {
     const CLSID bogus = {0x12345678, 0x1234, 0x1234, {1, 2, 3, 4, 5, 6, 7, 9}};
-    EXPECT_TRUE(zyk::com::Create<IPosition>(CLSID_Position, IID_IPosition, "Position Not Registered."));
+    EXPECT_TRUE(zyk::com::Create<IPosition>(CLSID_Position, "Position Not Registered."));
     try {
-        zyk::com::Create<IPosition>(bogus, IID_IPosition, "Position Not Registered.");
+        zyk::com::Create<IPosition>(bogus, "Position Not Registered.");
         FAIL();
     } catch (failure& f) {
         EXPECT_EQ(f.Result(), E_FAIL);

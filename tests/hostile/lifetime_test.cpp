@@ -403,12 +403,14 @@ TEST(Lifetime, AChildItsOwnerStillNeedsKeepsWorking)
             IDispatch* child = c.make(way, window, &owner);
             ASSERT_NE(child, nullptr) << cls << " " << WayText(way);
             auto answers = WalkMembers(child);
-            for (const auto& [member, answer] : expected)
-                if (SUCCEEDED(answer.hr))
+            for (const auto& [member, answer] : expected) {
+                if (SUCCEEDED(answer.hr)) {
                     EXPECT_TRUE(SUCCEEDED(answers[member].hr))
                         << cls << " " << WayText(way) << ": " << testkit::Narrow(member) << " answered " << std::hex
                         << answers[member].hr << " [" << testkit::Narrow(answers[member].text)
                         << "] where a held one succeeds";
+                }
+            }
             child->Release();
             if (owner) owner->Release();
             testkit::PumpMessages();
