@@ -3,7 +3,6 @@
 #include "camera.h"
 #include "com/create.h"
 #include "com/failure.h"
-#include "com/generation.h"
 #include "com/handed.h"
 #include "worldfile.h"
 #include "com/trace.h"
@@ -118,7 +117,7 @@ void Write(IPosition* p, float x, float y, float z)
 
 CCamera::CCamera()
 {
-    TakesOnHandOn([this](const zyk::com::Handing& h) { return put_Device(h.Of(IID_IDirect3DDevice7)); });
+    TakesOnHandOn(IID_IDirect3DDevice7, &CCamera::put_Device);
     world_ = zyk::math::Identity();
     view_ = zyk::math::Identity();
     Member([&] {

@@ -1,6 +1,5 @@
 // CCameras: Add, and the cameras' part of the world file.
 #include "cameras.h"
-#include "com/generation.h"
 #include "com/create.h"
 #include "errormaps.h"
 #include "com/failure.h"
@@ -12,10 +11,7 @@
 
 using zyk::com::Bstr;
 
-CCameras::CCameras()
-{
-    TakesOnHandOn([this](const zyk::com::Handing& h) { return put_Device(h.Of(IID_IDirect3DDevice7)); });
-}
+CCameras::CCameras() { TakesOnHandOn(IID_IDirect3DDevice7, &CCameras::put_Device); }
 using zyk::com::Ptr;
 
 CCameras::~CCameras() { items_.Clear(); }

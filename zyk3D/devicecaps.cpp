@@ -1,5 +1,4 @@
 // CDeviceCaps: the render and z-buffer bit depths, asked of the device's description.
-#include "com/generation.h"
 #include "com/ptr.h"
 #include "devicecaps.h"
 #include "com/create.h"
@@ -8,10 +7,7 @@
 #include "com/failure.h"
 #include "com/trace.h"
 
-CDeviceCaps::CDeviceCaps()
-{
-    TakesOnHandOn([this](const zyk::com::Handing& h) { return put_Device(h.Of(IID_IDirect3DDevice7)); });
-}
+CDeviceCaps::CDeviceCaps() { TakesOnHandOn(IID_IDirect3DDevice7, &CDeviceCaps::put_Device); }
 
 CDeviceCaps::~CDeviceCaps() { device_.Reset(); }
 

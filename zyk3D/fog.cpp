@@ -1,5 +1,4 @@
 // CFog: the fog render states read and set on the device, Update, and the fog's part of the world file.
-#include "com/generation.h"
 #include "com/ptr.h"
 #include "fog.h"
 #include "colour.h"
@@ -43,7 +42,7 @@ const char kEndOutsideLinear[] = "Linear Fog Only Supports End Position.";
 
 CFog::CFog()
 {
-    TakesOnHandOn([this](const zyk::com::Handing& h) { return put_Device(h.Of(IID_IDirect3DDevice7)); });
+    TakesOnHandOn(IID_IDirect3DDevice7, &CFog::put_Device);
     Member([&] { colour_ = zyk::com::Create<IColour>(CLSID_Colour, "Colour Not Registered."); });
 }
 

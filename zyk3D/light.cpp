@@ -5,7 +5,6 @@
 #include "com/create.h"
 #include "errormaps.h"
 #include "com/failure.h"
-#include "com/generation.h"
 #include "com/handed.h"
 #include "worldfile.h"
 #include "com/trace.h"
@@ -43,9 +42,7 @@ void ReadPosition(IPosition* p, D3DVECTOR& out)
 
 CLight::CLight() : range_(light::MaximumRange())
 {
-    TakesOnHandOn([this](const zyk::com::Handing& h) {
-        return zyk::com::FirstRefusal({put_Direct3D(h.Of(IID_IDirect3D7)), put_Device(h.Of(IID_IDirect3DDevice7))});
-    });
+    TakesOnHandOn(IID_IDirect3D7, &CLight::put_Direct3D, IID_IDirect3DDevice7, &CLight::put_Device);
     ZYK_TRACE("Initialising Light.\n");
     Member([&] {
         for (zyk::com::Ptr<IColour>* colour : {&colour_, &specular_, &diffuse_, &ambient_})

@@ -1,6 +1,5 @@
 // CLights: Add with the device's check of the light type, Max, Remove, Clear, and the world file.
 #include "lights.h"
-#include "com/generation.h"
 #include "com/create.h"
 #include "errormaps.h"
 #include "com/failure.h"
@@ -54,9 +53,7 @@ void CheckType(LightTypes type, DWORD caps)
 
 CLights::CLights()
 {
-    TakesOnHandOn([this](const zyk::com::Handing& h) {
-        return zyk::com::FirstRefusal({put_Direct3D(h.Of(IID_IDirect3D7)), put_Device(h.Of(IID_IDirect3DDevice7))});
-    });
+    TakesOnHandOn(IID_IDirect3D7, &CLights::put_Direct3D, IID_IDirect3DDevice7, &CLights::put_Device);
 }
 
 CLights::~CLights() { items_.Clear(); }

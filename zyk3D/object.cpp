@@ -4,7 +4,6 @@
 #include "devicestate.h"
 #include "errormaps.h"
 #include "com/failure.h"
-#include "com/generation.h"
 #include "com/handed.h"
 #include "worldfile.h"
 #include "com/trace.h"
@@ -13,9 +12,7 @@ using zyk::com::Ptr;
 
 CObject::CObject()
 {
-    TakesOnHandOn([this](const zyk::com::Handing& h) {
-        return zyk::com::FirstRefusal({put_Device(h.Of(IID_IDirect3DDevice7)), put_Direct3D(h.Of(IID_IDirect3D7))});
-    });
+    TakesOnHandOn(IID_IDirect3DDevice7, &CObject::put_Device, IID_IDirect3D7, &CObject::put_Direct3D);
     name_ = zyk::com::Bstr(L"");
     filename_ = zyk::com::Bstr(L"");
     ZYK_TRACE("Initialising Child Objects.\n");

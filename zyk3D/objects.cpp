@@ -1,6 +1,5 @@
 // CObjects: Add, LoadFile, Render of every object, and the objects' part of the world file.
 #include "objects.h"
-#include "com/generation.h"
 #include "com/create.h"
 #include "devicestate.h"
 #include "errormaps.h"
@@ -15,9 +14,7 @@ using zyk::com::Ptr;
 
 CObjects::CObjects()
 {
-    TakesOnHandOn([this](const zyk::com::Handing& h) {
-        return zyk::com::FirstRefusal({put_Device(h.Of(IID_IDirect3DDevice7)), put_Direct3D(h.Of(IID_IDirect3D7))});
-    });
+    TakesOnHandOn(IID_IDirect3DDevice7, &CObjects::put_Device, IID_IDirect3D7, &CObjects::put_Direct3D);
 }
 
 CObjects::~CObjects() { items_.Clear(); }

@@ -3,7 +3,6 @@
 #include "com/create.h"
 #include "errormaps.h"
 #include "com/failure.h"
-#include "com/generation.h"
 #include "com/handed.h"
 #include "com/trace.h"
 #include <d3dx.h>
@@ -54,9 +53,7 @@ const ShapeFailure kShapeFailures[] = {
 
 CSimpleObject::CSimpleObject()
 {
-    TakesOnHandOn([this](const zyk::com::Handing& h) {
-        return zyk::com::FirstRefusal({put_Device(h.Of(IID_IDirect3DDevice7)), put_Direct3D(h.Of(IID_IDirect3D7))});
-    });
+    TakesOnHandOn(IID_IDirect3DDevice7, &CSimpleObject::put_Device, IID_IDirect3D7, &CSimpleObject::put_Direct3D);
     DebugOut("ZYK: Initialising Simple Object --> ");
     DebugOut("Succeeded.\n");
 }

@@ -1,6 +1,5 @@
 // CSimpleObjects: the Add members of each shape, and Render of every shape.
 #include "simpleobjects.h"
-#include "com/generation.h"
 #include "com/create.h"
 #include "errormaps.h"
 #include "com/failure.h"
@@ -12,9 +11,7 @@ using zyk::com::Ptr;
 
 CSimpleObjects::CSimpleObjects()
 {
-    TakesOnHandOn([this](const zyk::com::Handing& h) {
-        return zyk::com::FirstRefusal({put_Device(h.Of(IID_IDirect3DDevice7)), put_Direct3D(h.Of(IID_IDirect3D7))});
-    });
+    TakesOnHandOn(IID_IDirect3DDevice7, &CSimpleObjects::put_Device, IID_IDirect3D7, &CSimpleObjects::put_Direct3D);
     started_ = SUCCEEDED(D3DXInitialize());
 }
 

@@ -3,7 +3,6 @@
 #include "com/create.h"
 #include "errormaps.h"
 #include "com/failure.h"
-#include "com/generation.h"
 #include "com/handed.h"
 #include "com/trace.h"
 #include <d3dx.h>
@@ -20,7 +19,7 @@ bool IsAlpha(float v) { return v >= 0.0f && v <= 1.0f; }
 
 CSprite::CSprite()
 {
-    TakesOnHandOn([this](const zyk::com::Handing& h) { return put_Device(h.Of(IID_IDirect3DDevice7)); });
+    TakesOnHandOn(IID_IDirect3DDevice7, &CSprite::put_Device);
     name_ = zyk::com::Bstr(L"");
     Member([&] {
         for (Ptr<IPosition>* position : {&position_, &topLeft_, &topRight_, &bottomLeft_, &bottomRight_}) {

@@ -1,6 +1,5 @@
 // CSprites: Add, and Render of every sprite with the z-buffer off.
 #include "sprites.h"
-#include "com/generation.h"
 #include "com/create.h"
 #include "errormaps.h"
 #include "com/failure.h"
@@ -12,7 +11,7 @@ using zyk::com::Ptr;
 
 CSprites::CSprites()
 {
-    TakesOnHandOn([this](const zyk::com::Handing& h) { return put_Device(h.Of(IID_IDirect3DDevice7)); });
+    TakesOnHandOn(IID_IDirect3DDevice7, &CSprites::put_Device);
     started_ = SUCCEEDED(D3DXInitialize());
 }
 

@@ -3,7 +3,6 @@
 #include "com/create.h"
 #include "errormaps.h"
 #include "com/failure.h"
-#include "com/generation.h"
 #include "com/handed.h"
 #include "texturestore.h"
 #include "com/text.h"
@@ -68,10 +67,7 @@ HRESULT CreateFromFile(IDirect3DDevice7* device, const std::string& name, IDirec
 
 } // namespace
 
-CTexture::CTexture()
-{
-    TakesOnHandOn([this](const zyk::com::Handing& h) { return put_Device(h.Of(IID_IDirect3DDevice7)); });
-}
+CTexture::CTexture() { TakesOnHandOn(IID_IDirect3DDevice7, &CTexture::put_Device); }
 
 CTexture::~CTexture() { FreeResources(); }
 

@@ -1,7 +1,6 @@
 // CTextureFormats: the collection of a device's texture formats.
 #pragma once
 #include "zyk3D.h"
-#include "com/generation.h"
 #include "com/enum.h"
 #include "com/object.h"
 
@@ -10,10 +9,7 @@
 // VARIANT, a count of 0).
 class CTextureFormats : public zyk::com::CoClass<ITextureFormats, &IID_ITextureFormats, &CLSID_TextureFormats> {
 public:
-    CTextureFormats()
-    {
-        TakesOnHandOn([this](const zyk::com::Handing& h) { return put_Device(h.Of(IID_IDirect3DDevice7)); });
-    }
+    CTextureFormats() { TakesOnHandOn(IID_IDirect3DDevice7, &CTextureFormats::put_Device); }
     HRESULT STDMETHODCALLTYPE get__NewEnum(IUnknown** out) override
     {
         // A working enumerator of nothing: For Each over a null one ends a script host.

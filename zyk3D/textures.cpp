@@ -1,6 +1,5 @@
 // CTextures: LoadFile, Add, the Caps child, Free, and the textures' part of the world file.
 #include "textures.h"
-#include "com/generation.h"
 #include "com/create.h"
 #include "errormaps.h"
 #include "com/failure.h"
@@ -14,9 +13,7 @@ using zyk::com::Ptr;
 
 CTextures::CTextures()
 {
-    TakesOnHandOn([this](const zyk::com::Handing& h) {
-        return zyk::com::FirstRefusal({put_Device(h.Of(IID_IDirect3DDevice7)), put_DirectDraw(h.Of(IID_IDirectDraw7))});
-    });
+    TakesOnHandOn(IID_IDirect3DDevice7, &CTextures::put_Device, IID_IDirectDraw7, &CTextures::put_DirectDraw);
     // Without its caps child the collection still works.
     Member(
         [&] {

@@ -1,17 +1,13 @@
 // CCaps: the capabilities of a DirectDraw driver.
 #pragma once
 #include "gfx.h"
-#include "com/generation.h"
 #include "com/object.h"
 
 // The capability bits of a DirectDraw driver, read afresh by every getter; each answers
 // 1 or 0, and fails as without a DirectDraw object once the device lets it go.
 class CCaps : public zyk::com::CoClass<ICaps, &IID_ICaps, &CLSID_Caps> {
 public:
-    CCaps()
-    {
-        TakesOnHandOn([this](const zyk::com::Handing& h) { return put_DD(h.Of(IID_IDirectDraw7)); });
-    }
+    CCaps() { TakesOnHandOn(IID_IDirectDraw7, &CCaps::put_DD); }
     HRESULT STDMETHODCALLTYPE get_Accelerator(long* out) override;
     HRESULT STDMETHODCALLTYPE put_DD(long dd) override;
     HRESULT STDMETHODCALLTYPE get_Certified(long* out) override;

@@ -1,7 +1,6 @@
 // CHardware: the display adapter of a DirectDraw object.
 #pragma once
 #include "gfx.h"
-#include "com/generation.h"
 #include "com/object.h"
 
 // The display adapter that a DirectDraw object drives (the host adapter of an add-on 3D
@@ -9,10 +8,7 @@
 // the device lets it go.
 class CHardware : public zyk::com::CoClass<IHardware, &IID_IHardware, &CLSID_Hardware> {
 public:
-    CHardware()
-    {
-        TakesOnHandOn([this](const zyk::com::Handing& h) { return put_DD(h.Of(IID_IDirectDraw7)); });
-    }
+    CHardware() { TakesOnHandOn(IID_IDirectDraw7, &CHardware::put_DD); }
     HRESULT STDMETHODCALLTYPE get_Revision(long* out) override { return Get(revision_, out); }
     HRESULT STDMETHODCALLTYPE get_Board(VARIANT* out) override;
     HRESULT STDMETHODCALLTYPE get_Manufacturer(VARIANT* out) override;

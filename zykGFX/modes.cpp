@@ -1,15 +1,11 @@
 // CModes: the display modes that DirectDraw enumerates, filed in the order it reports them.
 #include "modes.h"
 #include "com/create.h"
-#include "com/generation.h"
 #include <string>
 
 using zyk::com::Ptr;
 
-CModes::CModes() : Collection(TiesNone)
-{
-    TakesOnHandOn([this](const zyk::com::Handing& h) { return put_DD(h.Of(IID_IDirectDraw7)); });
-}
+CModes::CModes() : Collection(TiesNone) { TakesOnHandOn(IID_IDirectDraw7, &CModes::put_DD); }
 
 CModes::~CModes() { items_.Clear(); }
 

@@ -3,7 +3,6 @@
 #include "bitmap.h"
 #include "file/file.h"
 #include "com/create.h"
-#include "com/generation.h"
 
 using zyk::com::Ptr;
 
@@ -14,10 +13,7 @@ constexpr size_t kBitmapFileMax = 256u << 20;
 
 } // namespace
 
-CGfxObjects::CGfxObjects()
-{
-    TakesOnHandOn([this](const zyk::com::Handing& h) { return put_DD(h.Of(IID_IDirectDraw7)); });
-}
+CGfxObjects::CGfxObjects() { TakesOnHandOn(IID_IDirectDraw7, &CGfxObjects::put_DD); }
 
 CGfxObjects::~CGfxObjects() { items_.Clear(); }
 

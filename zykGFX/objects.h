@@ -10,7 +10,7 @@
 // own surface and values but no longer reaches the device.
 class CGfxObjects : public zyk::com::Collection<IObjects, &IID_IObjects, &CLSID_Objects, IObject> {
 public:
-    CGfxObjects();
+    CGfxObjects() { TakesOnHandOn(IID_IDirectDraw7, &CGfxObjects::put_DD); }
     ~CGfxObjects() override;
 
     HRESULT STDMETHODCALLTYPE put_DD(long dd) override;

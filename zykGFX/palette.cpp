@@ -1,6 +1,5 @@
 // CPalette: its 256 Colour entries, the DirectDraw palette of the primary surface, Update and Load.
 #include "palette.h"
-#include "com/generation.h"
 #include "bitmap.h"
 #include "file/file.h"
 #include "com/text.h"
@@ -30,7 +29,7 @@ std::wstring ColourKey(int i)
 
 CPalette::CPalette()
 {
-    TakesOnHandOn([this](const zyk::com::Handing& h) { return put_DD(h.Of(IID_IDirectDraw7)); });
+    TakesOnHandOn(IID_IDirectDraw7, &CPalette::put_DD);
     RampEntries(entries_);
     // A palette short of memory lists the colours it could make.
     try {

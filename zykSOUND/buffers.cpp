@@ -1,15 +1,11 @@
 // CBuffers: Add, which loads a sound and files it under its name.
 #include "buffers.h"
-#include "com/generation.h"
 #include "com/create.h"
 #include "com/trace.h"
 
 using zyk::com::Ptr;
 
-CBuffers::CBuffers()
-{
-    TakesOnHandOn([this](const zyk::com::Handing& h) { return put_DS(h.Of(IID_IDirectSound)); });
-}
+CBuffers::CBuffers() { TakesOnHandOn(IID_IDirectSound, &CBuffers::put_DS); }
 
 CBuffers::~CBuffers()
 {

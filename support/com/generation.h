@@ -11,27 +11,6 @@
 
 namespace zyk::com {
 
-// The platform objects a device hands on, each given to a child as the 32-bit integer it
-// is handed down as and found by its interface id (0 for one not handed).
-class Handing {
-public:
-    template <class T>
-    Handing& With(REFIID iid, T* p)
-    {
-        handles_.emplace_back(iid, ToHandle(p));
-        return *this;
-    }
-    long Of(REFIID iid) const
-    {
-        for (const auto& [id, handle] : handles_)
-            if (IsEqualIID(id, iid)) return handle;
-        return 0;
-    }
-
-private:
-    std::vector<std::pair<IID, long>> handles_;
-};
-
 // The first failure of the results given, or the last success.
 inline HRESULT FirstRefusal(std::initializer_list<HRESULT> results)
 {

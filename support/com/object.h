@@ -82,6 +82,27 @@ protected:
         receiver_ = std::make_shared<Receiver>(Receiver{std::move(take)});
         tie_.Receives(receiver_);
     }
+    // The same for an object that takes the platform object of one interface id, or of two,
+    // with the put named after each (put_Device, put_DD): every put is made, in that order,
+    // and the first refusal is the answer.
+    template <class Self>
+    using Put = HRESULT (STDMETHODCALLTYPE Self::*)(long);
+    template <class Self>
+    void TakesOnHandOn(const IID& iid, Put<Self> put)
+    {
+        Self* self = static_cast<Self*>(this);
+        TakesOnHandOn([self, iid, put](const Handing& h) { return (self->*put)(h.Of(iid)); });
+    }
+    template <class Self>
+    void TakesOnHandOn(const IID& iid, Put<Self> put, const IID& then, Put<Self> thenPut)
+    {
+        Self* self = static_cast<Self*>(this);
+        TakesOnHandOn([self, iid, put, then, thenPut](const Handing& h) {
+            const HRESULT first = (self->*put)(h.Of(iid));
+            const HRESULT second = (self->*thenPut)(h.Of(then));
+            return FAILED(first) ? first : second;
+        });
+    }
 
     // The object's identity (its primary interface) and its interface table.
     virtual IUnknown* Identity() = 0;

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 #include "ptr.h"
 
@@ -34,7 +35,26 @@ public:
     virtual void LetGo() = 0;
 };
 
-class Handing; // generation.h
+// The platform objects a device hands on, each given to a child as the 32-bit integer it
+// is handed down as and found by its interface id (0 for one not handed).
+class Handing {
+public:
+    template <class T>
+    Handing& With(REFIID iid, T* p)
+    {
+        handles_.emplace_back(iid, ToHandle(p));
+        return *this;
+    }
+    long Of(REFIID iid) const
+    {
+        for (const auto& [id, handle] : handles_)
+            if (IsEqualIID(id, iid)) return handle;
+        return 0;
+    }
+
+private:
+    std::vector<std::pair<IID, long>> handles_;
+};
 
 // What an object takes when the generation it is tied under hands on a new device: the
 // first refusal of what it was handed, or S_OK.
