@@ -13,8 +13,6 @@ constexpr size_t kBitmapFileMax = 256u << 20;
 
 } // namespace
 
-CGfxObjects::CGfxObjects() { TakesOnHandOn(IID_IDirectDraw7, &CGfxObjects::put_DD); }
-
 CGfxObjects::~CGfxObjects() { items_.Clear(); }
 
 HRESULT CGfxObjects::put_DD(long dd)
