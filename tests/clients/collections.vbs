@@ -56,6 +56,7 @@ Check d.Cameras.Count = 1, "one camera"
 Check d.Cameras("Default").Name = "Default", "d.Cameras(""Default"") is the camera"
 Check d.Objects("thing").Name = "thing", "d.Objects(""thing"") is the object"
 ' ...and where the device has no such child (after Free) the call is an error, not a crash.
+Dim keptTextures : Set keptTextures = d.Textures
 d.Free
 Check d.Cameras Is Nothing, "no cameras after Free"
 On Error Resume Next
@@ -66,6 +67,11 @@ Dim caps : Set caps = d.Caps(1)
 Check Err.Number = &H80004003, "d.Caps(1) without caps: " & Hex(Err.Number)
 Err.Clear
 On Error GoTo 0
+' Set up again, the device gives the collections it had: the ones a script kept are its own.
+d.Window = CLng(WScript.Arguments(0))
+d.Initialise 0, 64, 64
+Check keptTextures Is d.Textures, "the textures kept across Free are the device's"
+Check d.Cameras.Count = 1, "one camera again"
 
 ' zykGFX: the adapters, and the modes and objects of an adapter set up without a window.
 Dim gfx : Set gfx = CreateObject("ZYKGFX.Devices")

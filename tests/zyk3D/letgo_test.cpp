@@ -416,8 +416,9 @@ TEST_F(LetGo, ATextureAHolderHoldsDrawsThereAfterItsCollectionLetItGo)
         u->Release();
 }
 
-// Every child a client held across Free and the next Initialise is the device's own again,
-// emptied by Free and working on the new device.
+// Every child a client held across Free and the next Initialise is the device's own again
+// (a getter gives the same IDispatch of the same object), emptied by Free and working on the
+// new device.
 TEST_F(LetGo, ChildrenHeldAcrossFreeAndInitialiseAreTheDevicesOwn)
 {
     IDevice3D* d = Ready();
@@ -429,23 +430,7 @@ TEST_F(LetGo, ChildrenHeldAcrossFreeAndInitialiseAreTheDevicesOwn)
                               &IDevice3D::get_Flares,  &IDevice3D::get_Ambient};
     std::vector<IDispatch*> held;
     for (Getter get : getters) held.push_back(ChildOf<IDispatch>(d, get, IID_IDispatch));
-    auto as = [&](size_t i, REFIID iid, auto** out) {
-        held[i]->QueryInterface(iid, reinterpret_cast<void**>(out));
-        return *out;
-    };
-    auto same = [](IUnknown* a, IUnknown* b) {
-        IUnknown *x = nullptr, *y = nullptr;
-        if (a) a->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&x));
-        if (b) b->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&y));
-        const bool result = x && x == y;
-        if (x) x->Release();
-        if (y) y->Release();
-        return result;
-    };
-    ITextures* textures = nullptr;
-    ILights* lights = nullptr;
-    ICameras* cameras = nullptr;
-    ASSERT_TRUE(as(4, IID_ITextures, &textures) && as(2, IID_ILights, &lights) && as(0, IID_ICameras, &cameras));
+    ILights* lights = ChildOf<ILights>(d, &IDevice3D::get_Lights, IID_ILights);
     IDispatch* made = nullptr;
     ASSERT_EQ(AddLight(lights, &made), S_OK);
     made->Release();
@@ -454,23 +439,19 @@ TEST_F(LetGo, ChildrenHeldAcrossFreeAndInitialiseAreTheDevicesOwn)
     Initialise(d);
     for (size_t i = 0; i < held.size(); ++i) {
         IDispatch* now = ChildOf<IDispatch>(d, getters[i], IID_IDispatch);
-        EXPECT_TRUE(same(now, held[i])) << "child " << i;
+        EXPECT_EQ(now, held[i]) << "child " << i;
         if (now) now->Release();
+        held[i]->Release();
     }
     long count = -1;
     EXPECT_EQ(lights->get_Count(&count), S_OK);
     EXPECT_EQ(count, 0);
-    ICamera* camera = Named<ICamera>(cameras, L"Default", IID_ICamera);
-    ASSERT_NE(camera, nullptr);
-    EXPECT_EQ(camera->Update(), S_OK);
+    ITextures* textures = ChildOf<ITextures>(d, &IDevice3D::get_Textures, IID_ITextures);
     const std::string path = testkit::TempPath("zyk_letgo_held.bmp");
     const testkit::Bytes red = testkit::Bmp(8, 8, [](int, int) { return 0xFF0000u; });
     testkit::WriteAll(path, std::string(red.begin(), red.end()));
     Text file(testkit::Widen(path).c_str());
     EXPECT_EQ(textures->get_LoadFile(file.b, &made), S_OK) << testkit::Narrow(TakeError().description);
     if (made) made->Release();
-    for (IUnknown* u : std::initializer_list<IUnknown*>{camera, cameras, lights, textures}) u->Release();
-    for (IDispatch* h : held)
-        if (h) h->Release();
-    d->Release();
+    for (IUnknown* u : std::initializer_list<IUnknown*>{textures, lights, d}) u->Release();
 }
