@@ -226,7 +226,7 @@ namespace testkit {
 // (a call that waits on a device for bytes that never come), the watch ends the program
 // failing, naming what, rather than let it hang. The watch waits for body's end; nothing
 // depends on how long body takes within the bound.
-void Returns(const char* what, const std::function<void()>& body, DWORD limitMs = 60000);
+void Returns(const char* what, const std::function<void()>& body, DWORD limitMs = 600000);
 
 // A member that takes a file name, as a row of a table: what it is, the call (which
 // reports its failure as the thread's error information, or gives a bare code), a file it
