@@ -165,22 +165,20 @@ HRESULT CLights::Load(long f)
             Clear();
             const long count = world::ReadCount(s, "Number of Lights to Load: %s.\n");
 
-            for (long i = 0; i < count; ++i) {
-                // A count larger than the blocks that follow ends where the lights end. A light
-                // that cannot be made here (no device) is read into a light of its own that is
-                // not kept, so that the sections after this one stay in place.
-                if (!world::NextLineIs(s, "// Light")) break;
-                Ptr<IDispatch> made;
-                Ptr<ILight> light;
-                if (SUCCEEDED(get_Add(lt_Point, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 10.0f,
-                                      made.Out())) &&
-                    made)
-                    light = made.As<ILight>(IID_ILight);
-                else
-                    light = zyk::com::Create<ILight>(CLSID_Light);
-                if (!light) break;
-                light->Load(f);
-            }
+            // A light that cannot be made here (no device) is read into a light of its own
+            // that is not kept, so that the sections after this one stay in place. Each keeps
+            // the key Add gave it.
+            world::LoadMembers(
+                s, f, count, "// Light",
+                [&] {
+                    Ptr<IDispatch> made;
+                    if (FAILED(get_Add(lt_Point, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 10.0f,
+                                       made.Out())) ||
+                        !made)
+                        return Ptr<ILight>();
+                    return made.As<ILight>(IID_ILight);
+                },
+                [] { return zyk::com::Create<ILight>(CLSID_Light); }, [](ILight*) {});
         });
     });
 }

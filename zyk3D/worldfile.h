@@ -123,14 +123,31 @@ void SaveSection(FILE* s, long f, const Map& members)
     members.ForEach([&](const auto&, auto* member) { member->Save(f); });
 }
 
-// The members of a section whose Add files every new member as "Temp": count times, make()
-// adds one, the member reads its own block, and is filed again under the name read from it.
-// A member already filed as "Temp" is kept aside meanwhile and filed again afterwards (both
-// without leaving the collection). Filing a member again ties it again under the
-// collection; refiled(member) is told each time, for a member whose own children are tied
-// under it. When make() cannot add one (a device that cannot create it), the block is read
-// into spare(), a member that is not filed, so that the sections after it stay in place.
-// The section ends where the next line is not a member's header.
+// The members of a section: count times, while the next line is a member's header, make()
+// adds one, the member reads its own block and filed(member) is told. When make() cannot add
+// one (a device that cannot create it), the block is read into spare(), a member that is not
+// filed, so that the sections after it stay in place; without a spare the section ends there.
+template <class Make, class Spare, class Filed>
+void LoadMembers(FILE* s, long f, long count, const char* header, Make&& make, Spare&& spare, Filed&& filed)
+{
+    for (long i = 0; i < count && NextLineIs(s, header); ++i) {
+        auto member = make();
+        if (!member) {
+            auto unfiled = spare();
+            if (!unfiled) break;
+            unfiled->Load(f);
+            continue;
+        }
+        member->Load(f);
+        filed(member.Get());
+    }
+}
+
+// The members of a section whose Add files every new member as "Temp" (LoadMembers), each
+// filed again under the name read from its block. A member already filed as "Temp" is kept
+// aside meanwhile and filed again afterwards (both without leaving the collection). Filing a
+// member again ties it again under the collection; refiled(member) is told each time, for a
+// member whose own children are tied under it.
 template <class Member, class Make, class Spare, class Refiled>
 void LoadNamedMembers(FILE* s, long f, zyk::com::NamedMap<Member>& items, long count, const char* header, Make&& make,
                       Spare&& spare, Refiled&& refiled)
@@ -139,24 +156,23 @@ void LoadNamedMembers(FILE* s, long f, zyk::com::NamedMap<Member>& items, long c
         items.Put(name, member);
         refiled(member);
     };
-    for (long i = 0; i < count && NextLineIs(s, header); ++i) {
-        zyk::com::Ptr<Member> previous = zyk::com::Ptr<Member>::Adopt(items.Take(L"Temp"));
-        zyk::com::Ptr<Member> member = make();
-        if (!member) {
+    zyk::com::Ptr<Member> previous;
+    LoadMembers(
+        s, f, count, header,
+        [&] {
+            previous = zyk::com::Ptr<Member>::Adopt(items.Take(L"Temp"));
+            zyk::com::Ptr<Member> member = make();
+            if (!member && previous) file(L"Temp", previous.Get());
+            return member;
+        },
+        spare,
+        [&](Member* member) {
+            zyk::com::Bstr name;
+            member->get_Name(name.Out());
+            zyk::com::Ptr<Member> taken = zyk::com::Ptr<Member>::Adopt(items.Take(L"Temp"));
             if (previous) file(L"Temp", previous.Get());
-            if (zyk::com::Ptr<Member> unfiled = spare())
-                unfiled->Load(f);
-            else
-                break;
-            continue;
-        }
-        member->Load(f);
-        zyk::com::Bstr name;
-        member->get_Name(name.Out());
-        zyk::com::Ptr<Member> taken = zyk::com::Ptr<Member>::Adopt(items.Take(L"Temp"));
-        if (previous) file(L"Temp", previous.Get());
-        file(name.Text(), member.Get());
-    }
+            file(name.Text(), member);
+        });
 }
 
 // Runs a block member's body so that nothing it meets (a bad stream included) escapes:
