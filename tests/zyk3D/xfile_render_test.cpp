@@ -316,6 +316,29 @@ protected:
         return out;
     }
 
+    // Parts loads the file at path and draws it on blue: S_OK and red at the corner where it
+    // loads, else the file API's PARSEERROR with the loader's text, and nothing drawn.
+    void ExpectPartsLoad(IParts* parts, const std::string& path, bool loads)
+    {
+        BSTR file = SysAllocString(testkit::Widen(path).c_str());
+        testkit::ClearError();
+        const HRESULT hr = parts->Load(file);
+        SysFreeString(file);
+        if (loads) {
+            EXPECT_EQ(hr, S_OK);
+        } else {
+            EXPECT_EQ(hr, DXFILEERR_PARSEERROR);
+            testkit::ExpectError(L"zyk3D.Parts.1", IID_IParts,
+                                 testkit::SystemText(hr) + L"Failed to Load the requested X File.");
+        }
+        // the model's states turn depth testing on
+        ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF0000FF, 1.0f, 0), S_OK);
+        ASSERT_EQ(device_->BeginScene(), S_OK);
+        EXPECT_EQ(parts->Render(), S_OK);
+        ASSERT_EQ(device_->EndScene(), S_OK);
+        EXPECT_TRUE(Near(At(0, 0), loads ? Rgb{255, 0, 0} : Rgb{0, 0, 255}));
+    }
+
     static ::testing::AssertionResult Near(Rgb got, Rgb want)
     {
         const int tolerance = 10;
@@ -404,29 +427,9 @@ TEST_F(XFileRenderDevice, LongMaterialListsDrawTheirFirstSixteenOrFailTheLoad)
         SCOPED_TRACE(count);
         std::string materials = Material(1, 0, 0, 1);
         for (int i = 1; i < count; ++i) materials += Material(0, 1, 0, 1);
-        const std::string path =
-            Write("long.x", kHeader + Square("S", 0, 0, 0.5f, 0.5f, List("0,0", count, materials)));
-        BSTR name = SysAllocString(testkit::Widen(path).c_str());
-        testkit::ClearError();
-        const HRESULT hr = parts->Load(name);
-        SysFreeString(name);
-        if (count <= 200) {
-            EXPECT_EQ(hr, S_OK);
-        } else {
-            EXPECT_EQ(hr, DXFILEERR_PARSEERROR);
-            testkit::ExpectError(L"zyk3D.Parts.1", IID_IParts,
-                                 testkit::SystemText(hr) + L"Failed to Load the requested X File.");
-        }
-        // the model's states turn depth testing on
-        ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF0000FF, 1.0f, 0), S_OK);
-        ASSERT_EQ(device_->BeginScene(), S_OK);
-        EXPECT_EQ(parts->Render(), S_OK);
-        ASSERT_EQ(device_->EndScene(), S_OK);
-        if (count <= 200) {
-            EXPECT_TRUE(Near(At(0, 0), {255, 0, 0}));
-        } else {
-            EXPECT_TRUE(Near(At(0, 0), kBlue));
-        }
+        ExpectPartsLoad(parts.Get(),
+                        Write("long.x", kHeader + Square("S", 0, 0, 0.5f, 0.5f, List("0,0", count, materials))),
+                        count <= 200);
     }
 }
 
@@ -443,25 +446,10 @@ TEST_F(XFileRenderDevice, NamesTooLongForTheFileApiFailTheLoad)
             auto name = [&](int of) { return std::string(which == of ? length : 1, "FMT"[of]); };
             std::string material = Material(1, 0, 0, 1);
             material.insert(8, " " + name(2));
-            const std::string path =
-                Write("named.x", std::string(kHeader) + "Frame " + name(0) + " {\n" +
-                                     Square(name(1), 0, 0, 0.5f, 0.5f, List("0,0", 1, material)) + "}\n");
-            BSTR file = SysAllocString(testkit::Widen(path).c_str());
-            testkit::ClearError();
-            const HRESULT hr = parts->Load(file);
-            SysFreeString(file);
-            if (length == 55) {
-                EXPECT_EQ(hr, S_OK);
-            } else {
-                EXPECT_EQ(hr, DXFILEERR_PARSEERROR);
-                testkit::ExpectError(L"zyk3D.Parts.1", IID_IParts,
-                                     testkit::SystemText(hr) + L"Failed to Load the requested X File.");
-            }
-            ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF0000FF, 1.0f, 0), S_OK);
-            ASSERT_EQ(device_->BeginScene(), S_OK);
-            EXPECT_EQ(parts->Render(), S_OK);
-            ASSERT_EQ(device_->EndScene(), S_OK);
-            EXPECT_TRUE(Near(At(0, 0), length == 55 ? Rgb{255, 0, 0} : kBlue));
+            ExpectPartsLoad(parts.Get(),
+                            Write("named.x", std::string(kHeader) + "Frame " + name(0) + " {\n" +
+                                                 Square(name(1), 0, 0, 0.5f, 0.5f, List("0,0", 1, material)) + "}\n"),
+                            length == 55);
         }
     }
 }

@@ -102,6 +102,20 @@ struct Game {
         modes->Release();
         return found;
     }
+    // A mode the display cannot take (123x45), asked of the device's DirectDraw object on its
+    // window: the change fails.
+    void ChangeToAnOddMode()
+    {
+        IMode* odd = New<IMode>(L"ZYKGFX.Mode", IID_IMode);
+        odd->put_DD(Handle(DirectDrawOf(device)));
+        odd->put_Window(Handle(window));
+        odd->put_Width(123);
+        odd->put_Height(45);
+        odd->put_Depth(32);
+        EXPECT_TRUE(FAILED(odd->Change()));
+        testkit::ClearError();
+        odd->Release();
+    }
     IDispatch* Get(HRESULT (STDMETHODCALLTYPE IDevice::*get)(IDispatch**))
     {
         IDispatch* d = nullptr;
@@ -169,18 +183,12 @@ TEST(DisplayModes, ChangeAndRestore)
     ExpectScreen(1024, 768, 32);
 
     // A mode the display cannot take: the mode before stays.
-    IMode* odd = New<IMode>(L"ZYKGFX.Mode", IID_IMode);
-    ASSERT_EQ(odd->Change(), E_POINTER);
+    IMode* bare = New<IMode>(L"ZYKGFX.Mode", IID_IMode);
+    ASSERT_EQ(bare->Change(), E_POINTER);
     gfx_test::ExpectFailure(L"ZYKGFX.Mode.1", IID_IMode, E_POINTER, "DirectDraw Not Initialised.");
-    odd->put_DD(Handle(DirectDrawOf(game.device)));
-    odd->put_Window(Handle(game.window));
-    odd->put_Width(123);
-    odd->put_Height(45);
-    odd->put_Depth(32);
-    EXPECT_TRUE(FAILED(odd->Change()));
-    testkit::ClearError();
+    bare->Release();
+    game.ChangeToAnOddMode();
     ExpectScreen(1024, 768, 32);
-    odd->Release();
 }
 
 // A mode a script holds from the list keeps working when the list is made again (the window
@@ -326,15 +334,7 @@ TEST(DisplayModes, AWindowedDeviceDrawsInItsWindowAfterRestoreMode)
     EXPECT_TRUE(EqualRect(&after, &before));
     EXPECT_TRUE(testkit::ScreenShows(game.window, 10, 10, {255, 0, 0}, frame(0x0000FF)));
 
-    IMode* odd = New<IMode>(L"ZYKGFX.Mode", IID_IMode);
-    odd->put_DD(Handle(DirectDrawOf(game.device)));
-    odd->put_Window(Handle(game.window));
-    odd->put_Width(123);
-    odd->put_Height(45);
-    odd->put_Depth(32);
-    EXPECT_TRUE(FAILED(odd->Change()));
-    testkit::ClearError();
-    odd->Release();
+    game.ChangeToAnOddMode();
     GetClientRect(game.window, &after);
     EXPECT_TRUE(EqualRect(&after, &before));
     EXPECT_TRUE(testkit::ScreenShows(game.window, 10, 10, {0, 255, 0}, frame(0x00FF00)));
