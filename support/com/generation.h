@@ -4,23 +4,11 @@
 #include "ptr.h"
 #include "tie.h"
 #include <functional>
-#include <initializer_list>
 #include <memory>
 #include <utility>
 #include <vector>
 
 namespace zyk::com {
-
-// The first failure of the results given, or the last success.
-inline HRESULT FirstRefusal(std::initializer_list<HRESULT> results)
-{
-    HRESULT last = S_OK;
-    for (HRESULT hr : results) {
-        if (FAILED(hr)) return hr;
-        last = hr;
-    }
-    return last;
-}
 
 // The children of one set-up of a device. A child is tied under the generation's tie
 // (Adopt); every object, child or member filed under one, says itself what it takes of a
